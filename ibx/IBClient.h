@@ -1,0 +1,55 @@
+#pragma once
+// The InterBase client library, loaded at run time by file name and resolved entry by entry.
+#include <ibase.h>
+
+#include <string>
+
+// Every entry point the data-access layer calls, with the library's own prototypes.
+#define KOLVANE_IB_ENTRY_POINTS(X)   \
+    X(isc_attach_database)           \
+    X(isc_detach_database)           \
+    X(isc_database_info)             \
+    X(isc_start_multiple)            \
+    X(isc_commit_transaction)        \
+    X(isc_rollback_transaction)      \
+    X(isc_dsql_allocate_statement)   \
+    X(isc_dsql_prepare)              \
+    X(isc_dsql_describe)             \
+    X(isc_dsql_describe_bind)        \
+    X(isc_dsql_execute)              \
+    X(isc_dsql_execute_immediate)    \
+    X(isc_dsql_fetch)                \
+    X(isc_dsql_free_statement)       \
+    X(isc_dsql_sql_info)             \
+    X(isc_open_blob2)                \
+    X(isc_get_segment)               \
+    X(isc_close_blob)                \
+    X(isc_vax_integer)               \
+    X(isc_sqlcode)                   \
+    X(fb_interpret)                  \
+    X(fb_shutdown)
+
+struct IBClientLibrary {
+#define KOLVANE_IB_POINTER(name) decltype(&::name) name = nullptr;
+    KOLVANE_IB_ENTRY_POINTS(KOLVANE_IB_POINTER)
+#undef KOLVANE_IB_POINTER
+};
+
+// Loads the library on first use. Cannot load: EIBClientError; an entry point missing: EOSError
+// (and the library stays unloaded, so the next call tries again).
+void CheckIBLoaded();
+// Unloads it; the program calls this at the very end. Safe to call when nothing is loaded.
+void FreeIBLibrary();
+bool IBLibraryLoaded();
+// The file name to load; for tests that need a library that is not there. Takes effect at the
+// next load.
+void SetIBLibraryName(const std::string& fileName);
+
+// The loaded entry points (loads the library when needed).
+const IBClientLibrary& IBClient();
+
+// Throws EIBInterBaseError when the status vector holds an error.
+void IBCheck(const ISC_STATUS* status);
+bool IBFailed(const ISC_STATUS* status);
+// The client library's message lines joined by "\n", one full stop at the very end removed.
+std::string IBErrorText(const ISC_STATUS* status);
