@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QCollator>
+#include <QLocale>
+#include <QString>
+
+#include <vector>
+
+// A list of strings for item views and combo boxes that can keep itself in
+// ascending order, letter case ignored, compared as text (so "1", "10", "9";
+// the empty text first). Equal entries keep the order in which they came: a new
+// entry goes after the existing ones that compare equal to it. Stored texts are
+// never altered (trailing blanks are kept).
+//
+// Adding is cheap even for very long lists: addText() on a sorted model only
+// queues the entry; queued entries are merged in (one sort of the queue and one
+// stable merge) before anything reads the model: rowCount(), data(), texts(),
+// flush(), or at the latest when control returns to the event loop. Views see
+// the merge as rows appended at the end and then moved into place, so
+// persistent indexes (a combo box's current item) follow their entries.
+//
+// Collation: the given locale; by default the system locale, or Spanish when
+// the system gives the plain "C" locale, which has no case-insensitive order.
+class SortedStringModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    explicit SortedStringModel(QObject *parent = nullptr);
+
+    void setSorted(bool sorted);
+    bool isSorted() const { return m_sorted; }
+
+    void setLocale(const QLocale &locale);
+    QLocale locale() const { return m_collator.locale(); }
+
+    // Appends (unsorted) or places the text in order (sorted). Returns nothing:
+    // where the entry lands is known only once it is merged in.
+    void addText(const QString &text);
+    int count() const { return rowCount(); }
+    QString text(int row) const;
+    QStringList texts() const;
+    void clear();
+
+    // Merges queued entries now.
+    void flush();
+
+    // True when entry a sorts before entry b.
+    bool lessThan(const QString &a, const QString &b) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Positional insert and remove, as QComboBox's insertItem/removeItem/clear use them.
+    bool insertRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+    bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+
+private:
+    struct Entry
+    {
+        QString text;
+        QCollatorSortKey key;
+    };
+
+    Entry makeEntry(const QString &text) const;
+    void flushPending() const;
+    void scheduleFlush();
+    void sortAll();
+
+    QCollator m_collator;
+    bool m_sorted = false;
+    bool m_flushScheduled = false;
+    // Mutable: reading the model merges the queue.
+    mutable std::vector<Entry> m_entries;
+    mutable std::vector<Entry> m_pending;
+    mutable bool m_flushing = false;
+};
