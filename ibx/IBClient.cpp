@@ -45,9 +45,10 @@ void Resolve(void* handle, const char* name, Pointer& pointer)
     dlerror();
     void* address = dlsym(handle, name);
     if (!address) {
-        const char* text = dlerror();
+        const char* reason = dlerror();
+        const std::string text = reason ? reason : name;  // copied: dlclose invalidates it
         dlclose(handle);
-        throw EOSError(ProcedureNotFound, text ? text : name);
+        throw EOSError(ProcedureNotFound, text);
     }
     pointer = reinterpret_cast<Pointer>(address);
 }
