@@ -1,0 +1,257 @@
+#include "IbxStreaming.h"
+
+#include "Text1252.h"
+
+#include "IBQuery.h"
+
+#include <memory>
+
+namespace {
+
+bool toBool(const DfmValue& value)
+{
+    return value.toString().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+}
+
+std::string toBytes(const DfmValue& value)
+{
+    return ToWindows1252(value.toString());
+}
+
+std::string joinLines(const QStringList& lines)
+{
+    return ToWindows1252(lines.join(QLatin1Char('\n')));
+}
+
+std::vector<std::string> toByteLines(const QStringList& lines)
+{
+    std::vector<std::string> out;
+    for (const QString& line : lines)
+        out.push_back(ToWindows1252(line));
+    return out;
+}
+
+// Settings that only matter to the designer or equal the defaults of the data layer.
+bool isIgnored(const QString& name, const QStringList& ignored)
+{
+    return ignored.contains(name);
+}
+
+// A holder that owns its data-access object and gives it the component's name.
+template <class T, class Base = DataAccessHolder>
+class Holder : public Base {
+public:
+    explicit Holder(TComponent* owner) : Base(owner), object_(std::make_unique<T>()) {}
+    ~Holder() override
+    {
+        // Frees the data-access object here, in the owner's destruction order.
+        object_.reset();
+    }
+    T* object() const { return object_.get(); }
+
+    void Loaded() override
+    {
+        object_->SetName(ToWindows1252(this->Name()));
+        Base::Loaded();
+    }
+
+private:
+    std::unique_ptr<T> object_;
+};
+
+class DatabaseHolder : public Holder<TIBDatabase> {
+public:
+    using Holder::Holder;
+    TIBDatabase* Database() override { return object(); }
+
+    void ReadProperty(const QString& name, const DfmValue& value, TReader& reader) override
+    {
+        TIBDatabase* db = object();
+        if (name == QLatin1String("DatabaseName"))
+            db->SetDatabaseName(toBytes(value));
+        else if (name == QLatin1String("Params.Strings"))
+            db->Params() = toByteLines(value.toStrings());
+        else if (name == QLatin1String("LoginPrompt"))
+            db->SetLoginPrompt(toBool(value));
+        else if (name == QLatin1String("SQLDialect"))
+            db->SetSQLDialect(static_cast<int>(value.toInteger()));
+        else if (name == QLatin1String("IdleTimer"))
+            db->SetIdleTimer(static_cast<int>(value.toInteger()));
+        else if (name == QLatin1String("AllowStreamedConnected"))
+            db->SetAllowStreamedConnected(toBool(value));
+        else if (name == QLatin1String("Connected"))
+            db->SetStreamedConnected(toBool(value));
+        else if (name == QLatin1String("DefaultTransaction"))
+            reader.ResolveLater(value.toString(), [db, name](TComponent* target) {
+                auto* holder = dynamic_cast<DataAccessHolder*>(target);
+                if (!holder || !holder->Transaction())
+                    throw EReadError(QStringLiteral("Invalid property value: %1").arg(name));
+                db->SetDefaultTransaction(holder->Transaction());
+            });
+        else if (!isIgnored(name, {QStringLiteral("TraceFlags")}))
+            Holder::ReadProperty(name, value, reader);
+    }
+
+    void Loaded() override
+    {
+        Holder::Loaded();
+        object()->Loaded();
+    }
+};
+
+class TransactionHolder : public Holder<TIBTransaction> {
+public:
+    using Holder::Holder;
+    TIBTransaction* Transaction() override { return object(); }
+
+    void ReadProperty(const QString& name, const DfmValue& value, TReader& reader) override
+    {
+        TIBTransaction* tr = object();
+        if (name == QLatin1String("Active"))
+            tr->SetStreamedActive(toBool(value));
+        else if (name == QLatin1String("DefaultDatabase"))
+            reader.ResolveLater(value.toString(), [tr, name](TComponent* target) {
+                auto* holder = dynamic_cast<DataAccessHolder*>(target);
+                if (!holder || !holder->Database())
+                    throw EReadError(QStringLiteral("Invalid property value: %1").arg(name));
+                tr->SetDefaultDatabase(holder->Database());
+            });
+        else if (name == QLatin1String("AutoStopAction")) {
+            if (value.toString() != QLatin1String("saNone"))
+                throw EReadError(QStringLiteral("Unsupported AutoStopAction %1").arg(value.toString()));
+        } else if (name == QLatin1String("DefaultAction")) {
+            if (value.toString() != QLatin1String("TACommit"))
+                throw EReadError(QStringLiteral("Unsupported DefaultAction %1").arg(value.toString()));
+        } else if (name == QLatin1String("Params.Strings")) {
+            if (!value.toStrings().isEmpty())
+                throw EReadError(QStringLiteral("Transaction parameters are not supported"));
+        } else if (name == QLatin1String("IdleTimer")) {
+            if (value.toInteger() != 0)
+                throw EReadError(QStringLiteral("A transaction idle timer is not supported"));
+        } else
+            Holder::ReadProperty(name, value, reader);
+    }
+
+    void Loaded() override
+    {
+        Holder::Loaded();
+        object()->Loaded();
+    }
+};
+
+// What TIBQuery and TIBDataSet read alike.
+template <class T>
+class DataSetHolder : public Holder<T> {
+public:
+    using Holder<T>::Holder;
+    TIBCustomDataSet* DataSet() override { return this->object(); }
+
+    void ReadProperty(const QString& name, const DfmValue& value, TReader& reader) override
+    {
+        T* ds = this->object();
+        if (name == QLatin1String("Database"))
+            reader.ResolveLater(value.toString(), [ds, name](TComponent* target) {
+                auto* holder = dynamic_cast<DataAccessHolder*>(target);
+                if (!holder || !holder->Database())
+                    throw EReadError(QStringLiteral("Invalid property value: %1").arg(name));
+                ds->SetDatabase(holder->Database());
+            });
+        else if (name == QLatin1String("Transaction"))
+            reader.ResolveLater(value.toString(), [ds, name](TComponent* target) {
+                auto* holder = dynamic_cast<DataAccessHolder*>(target);
+                if (!holder || !holder->Transaction())
+                    throw EReadError(QStringLiteral("Invalid property value: %1").arg(name));
+                ds->SetTransaction(holder->Transaction());
+            });
+        else if (name == QLatin1String("BufferChunks"))
+            ds->SetBufferChunks(static_cast<int>(value.toInteger()));
+        else if (name == QLatin1String("CachedUpdates")) {
+            if (toBool(value))
+                throw EReadError(QStringLiteral("Cached updates are not supported"));
+        } else if (!readSql(ds, name, value))
+            Holder<T>::ReadProperty(name, value, reader);
+    }
+
+protected:
+    virtual bool readSql(T* ds, const QString& name, const DfmValue& value) = 0;
+};
+
+class QueryHolder : public DataSetHolder<TIBQuery> {
+public:
+    using DataSetHolder::DataSetHolder;
+
+protected:
+    bool readSql(TIBQuery* query, const QString& name, const DfmValue& value) override
+    {
+        if (name != QLatin1String("SQL.Strings"))
+            return false;
+        query->SetSQL(joinLines(value.toStrings()));
+        return true;
+    }
+};
+
+class DataSetComponentHolder : public DataSetHolder<TIBDataSet> {
+public:
+    using DataSetHolder::DataSetHolder;
+
+protected:
+    bool readSql(TIBDataSet* dataSet, const QString& name, const DfmValue& value) override
+    {
+        if (name == QLatin1String("SelectSQL.Strings")) {
+            dataSet->SetSelectSQL(joinLines(value.toStrings()));
+            return true;
+        }
+        // The data set only reads; the statements that would write are accepted and unused.
+        return name == QLatin1String("InsertSQL.Strings") || name == QLatin1String("ModifySQL.Strings")
+               || name == QLatin1String("DeleteSQL.Strings") || name == QLatin1String("RefreshSQL.Strings");
+    }
+};
+
+template <class T>
+class FieldHolder : public Holder<T> {
+public:
+    using Holder<T>::Holder;
+    TField* Field() override { return this->object(); }
+
+    void ReadProperty(const QString& name, const DfmValue& value, TReader& reader) override
+    {
+        T* field = this->object();
+        if (name == QLatin1String("FieldName"))
+            field->SetFieldName(toBytes(value));
+        else if (name == QLatin1String("Origin"))
+            field->SetOrigin(toBytes(value));
+        else if (name == QLatin1String("Size"))
+            field->SetSize(static_cast<int>(value.toInteger()));
+        else
+            Holder<T>::ReadProperty(name, value, reader);
+    }
+
+    // A field is declared inside its data set.
+    void SetParentComponent(TComponent* parent) override
+    {
+        auto* holder = dynamic_cast<DataAccessHolder*>(parent);
+        if (!holder || !holder->DataSet())
+            throw EReadError(QStringLiteral("Field %1 must be declared inside a data set").arg(this->Name()));
+        this->object()->SetDataSet(holder->DataSet());
+    }
+};
+
+}  // namespace
+
+void RegisterDataAccessClasses()
+{
+    static const bool registered = [] {
+        RegisterComponentClass(QStringLiteral("TIBDatabase"), [](TComponent* owner) { return new DatabaseHolder(owner); });
+        RegisterComponentClass(QStringLiteral("TIBTransaction"),
+                               [](TComponent* owner) { return new TransactionHolder(owner); });
+        RegisterComponentClass(QStringLiteral("TIBQuery"), [](TComponent* owner) { return new QueryHolder(owner); });
+        RegisterComponentClass(QStringLiteral("TIBDataSet"),
+                               [](TComponent* owner) { return new DataSetComponentHolder(owner); });
+        RegisterComponentClass(QStringLiteral("TIBStringField"),
+                               [](TComponent* owner) { return new FieldHolder<TIBStringField>(owner); });
+        RegisterComponentClass(QStringLiteral("TIntegerField"),
+                               [](TComponent* owner) { return new FieldHolder<TIntegerField>(owner); });
+        return true;
+    }();
+    (void)registered;
+}
