@@ -1,7 +1,14 @@
 // The password as an administrator stores it with the platform's own tool (secret-tool, with
-// the attributes docs/credentials.md gives), read back through the real credential store.
-// Runs only inside run-in-keyring-session.sh, which provides a throw-away keyring.
+// the attributes docs/credentials.md gives), read back through the real credential store and,
+// when scripts/test runs a Firebird server, sent to it. Runs only inside
+// run-in-keyring-session.sh, which provides a throw-away keyring.
 #include "ConnectionSettings.h"
+
+#include "FirebirdTestEnv.h"
+#include "IBClient.h"
+#include "IBDatabase.h"
+#include "IBErrors.h"
+#include "TestDatabase.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -49,15 +56,29 @@ bool ClearOurPassword()
 class SettingsKeyring : public QObject {
     Q_OBJECT
 
+    QString companyFile_;  // a database on the test server; empty without one
+
 private slots:
     void initTestCase()
     {
         if (qEnvironmentVariableIsEmpty("KOLVANE_PRIVATE_KEYRING"))
             QSKIP("needs the private keyring session of run-in-keyring-session.sh");
+        // Sets the client library's environment, so it comes before any connection.
+        const FirebirdTestEnv& env = FirebirdTestEnv::instance();
+        if (env.available()) {
+            companyFile_ = env.scratchPath("company") + ".fdb";
+            TestDatabase::create(companyFile_,
+                                 "create table tiposfiscales (tipo char(2), numeroactual integer);");
+        }
     }
 
     void init() { QVERIFY(ClearOurPassword()); }
-    void cleanupTestCase() { QVERIFY(ClearOurPassword()); }
+    void cleanupTestCase()
+    {
+        // As the program does at its very end: the client library goes before the process exits.
+        FreeIBLibrary();
+        QVERIFY(ClearOurPassword());
+    }
 
     void storedPasswordIsSent_data()
     {
@@ -123,6 +144,52 @@ private slots:
         QVERIFY(!LoadConnectionCredentials().password.has_value());
 
         QVERIFY(Clear(attributes));
+    }
+
+    // The whole road: what the administrator stored is what the server accepts or refuses.
+    void serverConnectsWithTheStoredPassword_data()
+    {
+        QTest::addColumn<bool>("storeAny");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("connects");
+
+        const QByteArray serverPassword = FirebirdTestEnv::instance().password().toUtf8();
+        QTest::newRow("server's password stored") << true << serverPassword << true;
+        QTest::newRow("wrong password stored") << true << serverPassword + "-wrong" << false;
+        QTest::newRow("nothing stored") << false << QByteArray() << false;
+    }
+
+    void serverConnectsWithTheStoredPassword()
+    {
+        KOLVANE_REQUIRE_FIREBIRD();
+        QFETCH(bool, storeAny);
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, connects);
+        if (storeAny)
+            QCOMPARE(StorePassword(OurEntry, stored), 0);
+
+        TIBDatabase database;
+        database.SetDatabaseName(
+            (FirebirdTestEnv::instance().serverPrefix() + ':' + companyFile_).toStdString());
+        database.Params() = ConnectionParams(LoadConnectionCredentials());
+        database.SetLoginPrompt(false);
+        database.SetSQLDialect(1);
+
+        if (connects) {
+            database.Open();
+            QVERIFY(database.Connected());
+            database.Close();
+            return;
+        }
+        try {
+            database.Open();
+            QFAIL("the server accepted the connection");
+        } catch (const EIBInterBaseError& e) {
+            QVERIFY2(QString::fromStdString(e.Message()).contains("user name and password",
+                                                                  Qt::CaseInsensitive),
+                     e.what());
+        }
+        QVERIFY(!database.Connected());
     }
 };
 
