@@ -26,6 +26,7 @@ private slots:
     void refusedCommitAtDisconnectRollsBack();
     void explicitCommitRefusedKeepsTransaction();
     void disconnectClosesDataSets();
+    void disconnectAfterAttachmentEndedFromOutside();
     void transactionStartsImplicitlyAndStays();
     void openingReconnectsWithCurrentName();
 
@@ -227,6 +228,25 @@ void TestConnection::explicitCommitRefusedKeepsTransaction()
     QVERIFY(!c.transaction->InTransaction());
     c.database->Close();
     TestDatabase::setCommitRefused(file, false);
+}
+
+void TestConnection::disconnectAfterAttachmentEndedFromOutside()
+{
+    const QString file = FirebirdTestEnv::instance().scratchPath("shutdown");
+    TestDatabase::createCompany(file, {{"01", 1}});
+    Connection c(ServerPath(file));
+    c.query("qgral", "update tiposfiscales set numeroactual = 2 where tipo = '01'")->ExecSQL();
+    auto q = c.query("q", "select * from tiposfiscales");
+    q->Open();
+    TestDatabase::execute(ServerPath(file),
+                          "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION;");
+    // Commit and rollback both fail now: nothing is reported and the transaction counts as ended.
+    c.database->Close();
+    QVERIFY(!c.database->Connected());
+    QVERIFY(!c.transaction->InTransaction());
+    QVERIFY(!q->Active());
+    c.database.reset();  // and going away reports nothing
+    QCOMPARE(TestDatabase::numeroActual(ServerPath(file), "01").toString(), QString("1"));
 }
 
 void TestConnection::disconnectClosesDataSets()
