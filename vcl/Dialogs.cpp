@@ -1,0 +1,155 @@
+#include "Dialogs.h"
+
+#include "Forms.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+namespace {
+
+TMessageBoxHandler& messageBoxHandler()
+{
+    static TMessageBoxHandler handler;
+    return handler;
+}
+
+TOpenDialogHandler& openDialogHandler()
+{
+    static TOpenDialogHandler handler;
+    return handler;
+}
+
+int boxesShown = 0;
+
+void showRealMessageBox(const TMessageBoxRequest& request)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    if (request.icon == TMsgIcon::Error || request.icon == TMsgIcon::Stop)
+        icon = QMessageBox::Critical;
+    QString text = request.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QMessageBox box(icon, request.caption, text, QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.adjustSize();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        box.move(area.center() - box.rect().center());
+    }
+    box.exec();
+}
+
+// "Base de Datos|*.gdb" → "Base de Datos (*.gdb)", one entry per pair.
+QStringList qtFilters(const QString& filter)
+{
+    QStringList out;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out.append(QStringLiteral("%1 (%2)").arg(parts[i], patterns));
+    }
+    return out;
+}
+
+std::optional<QString> runRealOpenDialog(const TOpenDialogRequest& request)
+{
+    QFileDialog dialog(QApplication::activeWindow(), request.title, request.initialDir);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    const QStringList filters = qtFilters(request.filter);
+    dialog.setNameFilters(filters);
+    if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+        dialog.selectNameFilter(filters[request.filterIndex - 1]);
+    dialog.setDefaultSuffix(request.defaultExt);
+    dialog.setSizeGripEnabled(request.enableSizing);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen.first();
+}
+
+}  // namespace
+
+void SetMessageBoxHandler(TMessageBoxHandler handler)
+{
+    messageBoxHandler() = std::move(handler);
+}
+
+void ShowMessageBox(const TMessageBoxRequest& request)
+{
+    ++boxesShown;
+    if (messageBoxHandler())
+        messageBoxHandler()(request);
+    else
+        showRealMessageBox(request);
+}
+
+int MessageBoxesShown()
+{
+    return boxesShown;
+}
+
+void ShowMessage(const QString& text)
+{
+    ShowMessageBox({Application->Title(), text, TMsgIcon::None});
+}
+
+void SetOpenDialogHandler(TOpenDialogHandler handler)
+{
+    openDialogHandler() = std::move(handler);
+}
+
+TOpenDialog::TOpenDialog(TComponent* owner) : TComponent(owner) {}
+
+bool TOpenDialog::Execute()
+{
+    const TOpenDialogRequest request{filter_, defaultExt_, filterIndex_, fileName_,
+                                     title_,  initialDir_, hideReadOnly_, enableSizing_};
+    std::optional<QString> chosen;
+    try {
+        chosen = openDialogHandler() ? openDialogHandler()(request) : runRealOpenDialog(request);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        // A dialog that fails counts as cancelled.
+        return false;
+    }
+    if (!chosen)
+        return false;
+    fileName_ = *chosen;
+    return true;
+}
+
+void TOpenDialog::ReadProperty(const QString& name, const DfmValue& value, TReader& reader)
+{
+    if (name == QLatin1String("Filter")) {
+        filter_ = value.toString();
+    } else if (name == QLatin1String("DefaultExt")) {
+        defaultExt_ = value.toString();
+    } else if (name == QLatin1String("FilterIndex")) {
+        filterIndex_ = int(value.toInteger());
+    } else if (name == QLatin1String("FileName")) {
+        fileName_ = value.toString();
+    } else if (name == QLatin1String("Title")) {
+        title_ = value.toString();
+    } else if (name == QLatin1String("InitialDir")) {
+        initialDir_ = value.toString();
+    } else if (name == QLatin1String("Options")) {
+        hideReadOnly_ = enableSizing_ = false;
+        for (const QString& option : value.setItems()) {
+            if (option == QLatin1String("ofHideReadOnly"))
+                hideReadOnly_ = true;
+            else if (option == QLatin1String("ofEnableSizing"))
+                enableSizing_ = true;
+        }
+    } else {
+        TComponent::ReadProperty(name, value, reader);
+    }
+}

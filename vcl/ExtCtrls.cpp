@@ -1,0 +1,60 @@
+#include "ExtCtrls.h"
+
+#include <QFrame>
+
+namespace {
+bool is(const QString& name, const char* wanted)
+{
+    return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
+}
+}  // namespace
+
+TBevel::TBevel(TComponent* owner) : TControl(owner), frame_(new QFrame)
+{
+    frame_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    SetWidget(frame_);
+    SetBounds(0, 0, 50, 50);
+    apply();
+}
+
+void TBevel::SetShape(TBevelShape shape)
+{
+    shape_ = shape;
+    apply();
+}
+
+void TBevel::SetStyle(TBevelStyle style)
+{
+    style_ = style;
+    apply();
+}
+
+void TBevel::apply()
+{
+    frame_->setFrameStyle(QFrame::Box | (style_ == TBevelStyle::bsRaised ? QFrame::Raised : QFrame::Sunken));
+}
+
+void TBevel::ReadProperty(const QString& name, const DfmValue& value, TReader& reader)
+{
+    if (is(name, "Shape")) {
+        static const char* const shapes[] = {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"};
+        const QString shape = value.toString();
+        for (int i = 0; i < 7; ++i)
+            if (shape == QLatin1String(shapes[i])) {
+                SetShape(TBevelShape(i));
+                return;
+            }
+        throw EReadError(QStringLiteral("Invalid property value %1").arg(shape));
+    }
+    if (is(name, "Style")) {
+        const QString style = value.toString();
+        if (style == QLatin1String("bsRaised"))
+            SetStyle(TBevelStyle::bsRaised);
+        else if (style == QLatin1String("bsLowered"))
+            SetStyle(TBevelStyle::bsLowered);
+        else
+            throw EReadError(QStringLiteral("Invalid property value %1").arg(style));
+        return;
+    }
+    TControl::ReadProperty(name, value, reader);
+}
