@@ -18,7 +18,10 @@ struct LoadedLibrary {
     IBClientLibrary entries;
     std::string fileName = KOLVANE_CLIENT_LIBRARY;
 
-    ~LoadedLibrary() { Free(); }
+    // Nothing at static destruction: the library registered its own exit handlers after this
+    // object was made, so they have already shut it down, and calling into it now would crash.
+    // An orderly end goes through FreeIBLibrary().
+    ~LoadedLibrary() = default;
 
     void Free()
     {
