@@ -38,6 +38,8 @@ public:
     // where the entry lands is known only once it is merged in.
     void addText(const QString &text);
     int count() const { return rowCount(); }
+    // Does not merge the queue, so it costs nothing.
+    bool isEmpty() const { return m_entries.empty() && m_pending.empty(); }
     QString text(int row) const;
     QStringList texts() const;
     void clear();
