@@ -2,9 +2,8 @@
 
 #include "Forms.h"
 
-#include <QPainter>
-#include <QPixmap>
-#include <QPushButton>
+#include "widgets/GlyphButton.h"
+
 #include <QtEndian>
 
 namespace {
@@ -14,24 +13,9 @@ bool is(const QString& name, const char* wanted)
     return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
 }
 
-// The left image of a glyph strip, with its bottom-left pixel's colour made transparent.
-QPixmap enabledImage(const QImage& strip, int numGlyphs)
-{
-    if (strip.isNull())
-        return QPixmap();
-    const int width = strip.width() / qMax(1, numGlyphs);
-    QImage image = strip.copy(0, 0, width, strip.height()).convertToFormat(QImage::Format_ARGB32);
-    const QRgb transparent = image.pixel(0, image.height() - 1);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) == transparent)
-                image.setPixel(x, y, qRgba(0, 0, 0, 0));
-    return QPixmap::fromImage(image);
-}
-
 }  // namespace
 
-TBitBtn::TBitBtn(TComponent* owner) : TWinControl(owner), button_(new QPushButton)
+TBitBtn::TBitBtn(TComponent* owner) : TWinControl(owner), button_(new GlyphButton)
 {
     button_->setAutoDefault(false);
     SetWidget(button_);
@@ -47,9 +31,8 @@ TBitBtn::TBitBtn(TComponent* owner) : TWinControl(owner), button_(new QPushButto
 void TBitBtn::SetCaption(const QString& caption)
 {
     caption_ = caption;
-    button_->setText(caption);
-    // The form handles access keys itself; Qt's mnemonic shortcut would also move the focus.
-    button_->setShortcut(QKeySequence());
+    // Drawn with its access key underlined; the form handles the key itself.
+    button_->setCaption(caption);
 }
 
 QChar TBitBtn::AccessKey() const
@@ -87,9 +70,7 @@ void TBitBtn::SetNumGlyphs(int count)
 
 void TBitBtn::applyGlyph()
 {
-    const QPixmap pixmap = enabledImage(glyph_, numGlyphs_);
-    button_->setIcon(QIcon(pixmap));
-    button_->setIconSize(pixmap.size());
+    button_->setGlyph(glyph_, numGlyphs_);
 }
 
 void TBitBtn::Click()

@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-class QPushButton;
+class GlyphButton;
 
 class TBitBtn : public TWinControl {
 public:
@@ -30,12 +30,12 @@ public:
 
     void ReadProperty(const QString& name, const DfmValue& value, TReader& reader) override;
 
-    QPushButton* Button() const { return button_; }
+    GlyphButton* Button() const { return button_; }
 
 private:
     void applyGlyph();
 
-    QPushButton* button_;
+    GlyphButton* button_;
     QString caption_;
     QImage glyph_;
     int numGlyphs_ = 1;

@@ -1,6 +1,6 @@
 #include "ComCtrls.h"
 
-#include <QLabel>
+#include "widgets/StatusBarWidget.h"
 
 namespace {
 bool is(const QString& name, const char* wanted)
@@ -9,11 +9,10 @@ bool is(const QString& name, const char* wanted)
 }
 }  // namespace
 
-TStatusBar::TStatusBar(TComponent* owner) : TWinControl(owner), panel_(new QLabel)
+TStatusBar::TStatusBar(TComponent* owner) : TWinControl(owner), bar_(new StatusBarWidget)
 {
     SetTabStop(false);
-    panel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    SetWidget(panel_);
+    SetWidget(bar_);
     SetBounds(0, 0, 0, 19);
 }
 
@@ -24,19 +23,16 @@ void TStatusBar::AlignWithin(int clientWidth, int clientHeight)
 
 void TStatusBar::applyPanels()
 {
-    // One panel: the last always reaches the right edge.
-    if (panels_.empty()) {
-        panel_->setText(QString());
-        return;
+    bar_->clearPanels();
+    for (const TStatusPanel& panel : panels_) {
+        StatusBarWidget::Panel shown;
+        shown.text = panel.text;
+        shown.width = panel.width;
+        shown.alignment = panel.alignment == TAlignment::taCenter         ? Qt::AlignHCenter
+                          : panel.alignment == TAlignment::taRightJustify ? Qt::AlignRight
+                                                                          : Qt::AlignLeft;
+        bar_->addPanel(shown);
     }
-    const TStatusPanel& panel = panels_.front();
-    panel_->setText(panel.text);
-    Qt::Alignment align = Qt::AlignLeft;
-    if (panel.alignment == TAlignment::taCenter)
-        align = Qt::AlignHCenter;
-    else if (panel.alignment == TAlignment::taRightJustify)
-        align = Qt::AlignRight;
-    panel_->setAlignment(align | Qt::AlignVCenter);
 }
 
 void TStatusBar::ReadProperty(const QString& name, const DfmValue& value, TReader& reader)

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-class QLabel;
+class StatusBarWidget;
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
@@ -31,7 +31,7 @@ public:
 private:
     void applyPanels();
 
-    QLabel* panel_;
+    StatusBarWidget* bar_;
     std::vector<TStatusPanel> panels_;
     bool simplePanel_ = false;
     bool sizeGrip_ = true;

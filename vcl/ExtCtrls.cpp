@@ -1,6 +1,6 @@
 #include "ExtCtrls.h"
 
-#include <QFrame>
+#include "widgets/BevelWidget.h"
 
 namespace {
 bool is(const QString& name, const char* wanted)
@@ -9,10 +9,10 @@ bool is(const QString& name, const char* wanted)
 }
 }  // namespace
 
-TBevel::TBevel(TComponent* owner) : TControl(owner), frame_(new QFrame)
+TBevel::TBevel(TComponent* owner) : TControl(owner), bevel_(new BevelWidget)
 {
-    frame_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    SetWidget(frame_);
+    bevel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    SetWidget(bevel_);
     SetBounds(0, 0, 50, 50);
     apply();
 }
@@ -31,7 +31,8 @@ void TBevel::SetStyle(TBevelStyle style)
 
 void TBevel::apply()
 {
-    frame_->setFrameStyle(QFrame::Box | (style_ == TBevelStyle::bsRaised ? QFrame::Raised : QFrame::Sunken));
+    bevel_->setShape(BevelWidget::Shape(int(shape_)));
+    bevel_->setStyle(style_ == TBevelStyle::bsRaised ? BevelWidget::Style::Raised : BevelWidget::Style::Lowered);
 }
 
 void TBevel::ReadProperty(const QString& name, const DfmValue& value, TReader& reader)

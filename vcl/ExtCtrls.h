@@ -2,7 +2,7 @@
 // The bevel: a frame drawn on the window.
 #include "Controls.h"
 
-class QFrame;
+class BevelWidget;
 
 enum class TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
 enum class TBevelStyle { bsLowered, bsRaised };
@@ -21,7 +21,7 @@ public:
 
 private:
     void apply();
-    QFrame* frame_;
+    BevelWidget* bevel_;
     TBevelShape shape_ = TBevelShape::bsBox;
     TBevelStyle style_ = TBevelStyle::bsLowered;
 };

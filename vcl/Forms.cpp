@@ -691,7 +691,6 @@ void TForm::Show()
     }
     shown_ = true;
     window_->show();
-    window_->raise();
     window_->activateWindow();
     if (!active_)
         SelectNext(nullptr, true, true);

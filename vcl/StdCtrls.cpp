@@ -1,6 +1,8 @@
 #include "StdCtrls.h"
 
 #include <QAbstractItemView>
+#include "widgets/PrefixComboBox.h"
+
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -187,45 +189,21 @@ void TEdit::ReadProperty(const QString& name, const DfmValue& value, TReader& re
 class TComboBox::ItemList : public TStrings {
 public:
     explicit ItemList(TComboBox& owner) : owner_(owner) {}
-
-    int Count() const override { return owner_.combo_->count(); }
-
+    int Count() const override { return owner_.combo_->itemCount(); }
     QString Strings(int index) const override
     {
         CheckIndex(index);
         return owner_.combo_->itemText(index);
     }
-
-    void Add(const QString& s) override
-    {
-        QComboBox* combo = owner_.combo_;
-        const int selected = combo->currentIndex();
-        int place = combo->count();
-        if (owner_.sorted_) {
-            // The list keeps its order as items come in: binary search by locale order.
-            int low = 0, high = combo->count();
-            while (low < high) {
-                const int mid = (low + high) / 2;
-                if (QString::localeAwareCompare(combo->itemText(mid), s) <= 0)
-                    low = mid + 1;
-                else
-                    high = mid;
-            }
-            place = low;
-        }
-        combo->insertItem(place, s);
-        // Adding never selects an item.
-        if (selected < 0)
-            combo->setCurrentIndex(-1);
-    }
-
-    void Clear() override { owner_.combo_->clear(); }
+    // Sorted lists place each item in order; adding never selects one.
+    void Add(const QString& s) override { owner_.combo_->addItemText(s); }
+    void Clear() override { owner_.combo_->clearItems(); }
 
 private:
     TComboBox& owner_;
 };
 
-TComboBox::TComboBox(TComponent* owner) : TWinControl(owner), combo_(new QComboBox), items_(new ItemList(*this))
+TComboBox::TComboBox(TComponent* owner) : TWinControl(owner), combo_(new PrefixComboBox), items_(new ItemList(*this))
 {
     SetColor(clWindow);
     combo_->setMaxVisibleItems(dropDownCount_);
@@ -277,7 +255,7 @@ void TComboBox::SetText(const QString& text)
 
 bool TComboBox::DroppedDown() const
 {
-    return combo_->view()->isVisible();
+    return combo_->isPopupVisible();
 }
 
 void TComboBox::SetDroppedDown(bool dropped)
@@ -301,8 +279,13 @@ void TComboBox::SetStyle(TComboBoxStyle style)
 void TComboBox::SetSorted(bool sorted)
 {
     sorted_ = sorted;
-    if (sorted)
-        combo_->model()->sort(0);
+    combo_->setSorted(sorted);
+}
+
+void TComboBox::SetItemHeight(int height)
+{
+    itemHeight_ = height;
+    combo_->setItemHeight(height);
 }
 
 void TComboBox::SetDropDownCount(int count)
@@ -329,7 +312,7 @@ void TComboBox::FocusLeaving()
 void TComboBox::ScaleBy(int numerator, int denominator)
 {
     TWinControl::ScaleBy(numerator, denominator);
-    itemHeight_ = int(std::lround(double(itemHeight_) * numerator / denominator));
+    SetItemHeight(int(std::lround(double(itemHeight_) * numerator / denominator)));
     SetHeight(boxHeightFor(*Font()));
 }
 

@@ -6,7 +6,7 @@
 
 class QLabel;
 class QLineEdit;
-class QComboBox;
+class PrefixComboBox;
 class QListWidget;
 
 class TLabel : public TControl {
@@ -86,7 +86,7 @@ public:
     bool Sorted() const { return sorted_; }
     void SetSorted(bool sorted);
     int ItemHeight() const { return itemHeight_; }
-    void SetItemHeight(int height) { itemHeight_ = height; }
+    void SetItemHeight(int height);
     int DropDownCount() const { return dropDownCount_; }
     void SetDropDownCount(int count);
 
@@ -99,11 +99,11 @@ public:
     void ScaleBy(int numerator, int denominator) override;
     void ReadProperty(const QString& name, const DfmValue& value, TReader& reader) override;
 
-    QComboBox* ComboWidget() const { return combo_; }
+    PrefixComboBox* ComboWidget() const { return combo_; }
 
 private:
     class ItemList;
-    QComboBox* combo_;
+    PrefixComboBox* combo_;
     std::unique_ptr<TStrings> items_;
     TComboBoxStyle style_ = TComboBoxStyle::csDropDown;
     bool sorted_ = false;
