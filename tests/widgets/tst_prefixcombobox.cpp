@@ -23,6 +23,7 @@ private slots:
     void popupKeys();
     void typingInOpenList();
     void listSettings();
+    void openListShowsEightRows();
 };
 
 void TestPrefixComboBox::sortedOrder_data()
@@ -291,6 +292,28 @@ void TestPrefixComboBox::listSettings()
     QStyleOptionViewItem option;
     option.initFrom(combo.view());
     QCOMPARE(combo.itemDelegate()->sizeHint(option, combo.model()->index(0, 0)).height(), 13);
+}
+
+void TestPrefixComboBox::openListShowsEightRows()
+{
+    QWidget window;
+    window.resize(300, 300);
+    auto *combo = new PrefixComboBox(&window);
+    combo->setItemHeight(13);
+    for (const QString &c : QStringList{"01", "02", "03", "04", "11", "12", "13", "14", "15"})
+        combo->addItemText(c);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    combo->showPopup();
+    QVERIFY(combo->isPopupVisible());
+
+    QAbstractItemView *view = combo->view();
+    const QRect viewport = view->viewport()->rect();
+    view->scrollToTop();
+    QVERIFY(viewport.contains(view->visualRect(combo->model()->index(7, 0))));
+    QVERIFY(!viewport.contains(view->visualRect(combo->model()->index(8, 0))));
+    QCOMPARE(view->visualRect(combo->model()->index(0, 0)).height(), 13);
+    combo->hidePopup();
 }
 
 QTEST_MAIN(TestPrefixComboBox)

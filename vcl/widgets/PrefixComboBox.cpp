@@ -4,7 +4,10 @@
 
 #include <QAbstractItemView>
 #include <QElapsedTimer>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
@@ -31,6 +34,31 @@ private:
     int m_height;
 };
 
+// Styles such as Fusion open a combo box as a menu that shows every item and
+// ignores maxVisibleItems; the classic list drops down below the box instead.
+class ListPopupStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == QStyle::SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// One for all boxes, owned by the application so it outlives them.
+QStyle *listPopupStyle()
+{
+    static QPointer<ListPopupStyle> style;
+    if (!style) {
+        style = new ListPopupStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 bool isPopupToggle(const QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
@@ -47,6 +75,7 @@ PrefixComboBox::PrefixComboBox(QWidget *parent)
     : QComboBox(parent)
     , m_model(new SortedStringModel(this))
 {
+    setStyle(listPopupStyle());
     setEditable(false);
     setModel(m_model);
     setInsertPolicy(QComboBox::NoInsert);
