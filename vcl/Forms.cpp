@@ -763,9 +763,12 @@ void TApplication::Run()
 
 void TApplication::Terminate()
 {
+    if (terminated_)
+        return;
     terminated_ = true;
+    // exit(), not quit(): Qt's quit first asks every window to close, and ours only ask back.
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void TApplication::HandleException(TObject*)

@@ -107,6 +107,7 @@ private slots:
     void lastResortReport();
     void normalEndGivesZero();
     void closingMainFormTerminates();
+    void closeBoxEndsTheLoop();
     void scalesToScreenFont_data();
     void scalesToScreenFont();
 
@@ -234,6 +235,28 @@ void ApplicationTest::closingMainFormTerminates()
     QVERIFY(!Application->Terminated());
     main->Close();
     QVERIFY(Application->Terminated());
+}
+
+void ApplicationTest::closeBoxEndsTheLoop()
+{
+    PlainForm* main = nullptr;
+    Application->CreateForm(main);
+    bool stuck = false;
+    // The window's close box, as the window system delivers it, once the loop runs.
+    QTimer::singleShot(0, main->Widget(), [main] { main->Widget()->close(); });
+    // A safety net so a regression fails instead of hanging the suite.
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [&] {
+        stuck = true;
+        QCoreApplication::exit(0);
+    });
+    safety.start(10000);
+    Application->Run();
+    QVERIFY(!stuck);
+    QVERIFY(Application->Terminated());
+    // The window stays until the application is destroyed.
+    QVERIFY(main->Widget()->isVisible());
 }
 
 void ApplicationTest::scalesToScreenFont_data()
