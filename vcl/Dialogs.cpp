@@ -63,7 +63,11 @@ std::optional<QString> runRealOpenDialog(const TOpenDialogRequest& request)
     dialog.setNameFilters(filters);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
         dialog.selectNameFilter(filters[request.filterIndex - 1]);
-    dialog.setDefaultSuffix(request.defaultExt);
+    // Qt takes the bare suffix; the description may write it as a pattern ("*.gdb").
+    QString suffix = request.defaultExt;
+    if (suffix.startsWith(QLatin1String("*.")))
+        suffix.remove(0, 2);
+    dialog.setDefaultSuffix(suffix);
     dialog.setSizeGripEnabled(request.enableSizing);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
