@@ -31,10 +31,20 @@ std::vector<std::string> toByteLines(const QStringList& lines)
     return out;
 }
 
-// Settings that only matter to the designer or equal the defaults of the data layer.
-bool isIgnored(const QString& name, const QStringList& ignored)
+
+// Resolves a reference to another data-access component once the description is read;
+// `part` picks what the reference must name (its database or its transaction).
+template <class Part, class Assign>
+void resolveReference(TReader& reader, const QString& property, const DfmValue& value,
+                      Part* (DataAccessHolder::*part)(), Assign assign)
 {
-    return ignored.contains(name);
+    reader.ResolveLater(value.toString(), [property, part, assign](TComponent* target) {
+        auto* holder = dynamic_cast<DataAccessHolder*>(target);
+        Part* object = holder ? (holder->*part)() : nullptr;
+        if (!object)
+            throw EReadError(QStringLiteral("Invalid property value: %1").arg(property));
+        assign(object);
+    });
 }
 
 // A holder that owns its data-access object and gives it the component's name.
@@ -82,13 +92,11 @@ public:
         else if (name == QLatin1String("Connected"))
             db->SetStreamedConnected(toBool(value));
         else if (name == QLatin1String("DefaultTransaction"))
-            reader.ResolveLater(value.toString(), [db, name](TComponent* target) {
-                auto* holder = dynamic_cast<DataAccessHolder*>(target);
-                if (!holder || !holder->Transaction())
-                    throw EReadError(QStringLiteral("Invalid property value: %1").arg(name));
-                db->SetDefaultTransaction(holder->Transaction());
-            });
-        else if (!isIgnored(name, {QStringLiteral("TraceFlags")}))
+            resolveReference(reader, name, value, &DataAccessHolder::Transaction,
+                             [db](TIBTransaction* target) { db->SetDefaultTransaction(target); });
+        else if (name == QLatin1String("TraceFlags"))
+            db->SetTraceFlags(toByteLines(value.setItems()));
+        else
             Holder::ReadProperty(name, value, reader);
     }
 
@@ -110,12 +118,8 @@ public:
         if (name == QLatin1String("Active"))
             tr->SetStreamedActive(toBool(value));
         else if (name == QLatin1String("DefaultDatabase"))
-            reader.ResolveLater(value.toString(), [tr, name](TComponent* target) {
-                auto* holder = dynamic_cast<DataAccessHolder*>(target);
-                if (!holder || !holder->Database())
-                    throw EReadError(QStringLiteral("Invalid property value: %1").arg(name));
-                tr->SetDefaultDatabase(holder->Database());
-            });
+            resolveReference(reader, name, value, &DataAccessHolder::Database,
+                             [tr](TIBDatabase* target) { tr->SetDefaultDatabase(target); });
         else if (name == QLatin1String("AutoStopAction")) {
             if (value.toString() != QLatin1String("saNone"))
                 throw EReadError(QStringLiteral("Unsupported AutoStopAction %1").arg(value.toString()));
@@ -150,19 +154,11 @@ public:
     {
         T* ds = this->object();
         if (name == QLatin1String("Database"))
-            reader.ResolveLater(value.toString(), [ds, name](TComponent* target) {
-                auto* holder = dynamic_cast<DataAccessHolder*>(target);
-                if (!holder || !holder->Database())
-                    throw EReadError(QStringLiteral("Invalid property value: %1").arg(name));
-                ds->SetDatabase(holder->Database());
-            });
+            resolveReference(reader, name, value, &DataAccessHolder::Database,
+                             [ds](TIBDatabase* target) { ds->SetDatabase(target); });
         else if (name == QLatin1String("Transaction"))
-            reader.ResolveLater(value.toString(), [ds, name](TComponent* target) {
-                auto* holder = dynamic_cast<DataAccessHolder*>(target);
-                if (!holder || !holder->Transaction())
-                    throw EReadError(QStringLiteral("Invalid property value: %1").arg(name));
-                ds->SetTransaction(holder->Transaction());
-            });
+            resolveReference(reader, name, value, &DataAccessHolder::Transaction,
+                             [ds](TIBTransaction* target) { ds->SetTransaction(target); });
         else if (name == QLatin1String("BufferChunks"))
             ds->SetBufferChunks(static_cast<int>(value.toInteger()));
         else if (name == QLatin1String("CachedUpdates")) {
