@@ -26,7 +26,7 @@ void reportBox(const TMessageBoxRequest& request)
     std::fflush(stderr);
 }
 
-void pressCancelWhenShown()
+[[maybe_unused]] void pressCancelWhenShown()
 {
     auto* timer = new QTimer(QCoreApplication::instance());
     QObject::connect(timer, &QTimer::timeout, [timer] {
