@@ -668,6 +668,9 @@ void TForm::centre()
     if (!screen)
         return;
     const QRect area = screen->geometry();
+    // The outer size counts (border and caption bar too); the platform tells it once the
+    // native window exists.
+    window_->winId();
     const QRect frame = window_->frameGeometry();
     const int left = qMax(0, (area.width() - frame.width()) / 2);
     const int top = qMax(0, (area.height() - frame.height()) / 2);
