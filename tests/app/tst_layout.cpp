@@ -1,0 +1,475 @@
+// The real window as its description builds it: every visible control, the window's own
+// settings, the instruction lines, a few drawn pixels, the scaling to a larger screen font,
+// the open fiscal type list and the status bar.
+#include "WindowFixture.h"
+
+#include "widgets/GlyphButton.h"
+#include "widgets/PrefixComboBox.h"
+#include "widgets/StatusBarWidget.h"
+
+#include <QAbstractItemView>
+#include <QListWidget>
+#include <QProcess>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSizeGrip>
+#include <QTemporaryDir>
+
+namespace {
+
+// How a control's font is declared: the window's, the labels' or the instruction list's.
+enum class FontKind { None, Window, Label, List };
+
+struct ExpectedFont {
+    int height;
+    bool bold;
+    TColor color;
+};
+
+ExpectedFont expectedFont(FontKind kind)
+{
+    switch (kind) {
+    case FontKind::Label: return {-11, true, clNavy};
+    case FontKind::List: return {-13, true, clNavy};
+    default: return {-11, false, clWindowText};
+    }
+}
+
+const QStringList FiscalTypes = {"01", "02", "03", "04", "11", "12", "13", "14", "15"};
+const QStringList InstructionLines = {
+    QStringLiteral("Tarvix Brekso. Cambiar Secuencia Actual NCF."),
+    QString(),
+    QStringLiteral("1- Buscar la base de datos que vamos a usar."),
+    QString(),
+    QStringLiteral("2- Escogemos el Tipo Fiscal. "),
+    QString(),
+    QStringLiteral("3- Ingresamos el N\u00famero Actual del Tipo Fiscal seleccionado."),
+    QString(),
+    QStringLiteral("4- Le Damos un clic en OK."),
+};
+
+// The text a control shows, or its items, as the toolkit reports them.
+QStringList textsOf(TComponent* component)
+{
+    if (auto* label = dynamic_cast<TLabel*>(component))
+        return {label->Caption()};
+    if (auto* button = dynamic_cast<TBitBtn*>(component))
+        return {button->Caption()};
+    if (auto* edit = dynamic_cast<TEdit*>(component))
+        return {edit->Text()};
+    if (auto* combo = dynamic_cast<TComboBox*>(component))
+        return combo->Items()->ToStringList();
+    if (auto* list = dynamic_cast<TListBox*>(component))
+        return list->Items()->ToStringList();
+    if (auto* bar = dynamic_cast<TStatusBar*>(component)) {
+        QStringList panels;
+        for (const TStatusPanel& panel : bar->Panels())
+            panels << panel.text;
+        return panels;
+    }
+    return {};
+}
+
+// Colours compared as 8-bit RGB: the palette's may carry finer channels than the screen.
+QRgb pixel(const QImage& image, int x, int y)
+{
+    return image.pixel(x, y) & RGB_MASK;
+}
+
+QRgb rgb(const QColor& color)
+{
+    return color.rgb() & RGB_MASK;
+}
+
+// Every visible control: name, class, bounds at the design resolution.
+struct ControlRow {
+    const char* name;
+    const char* className;
+    int left, top, width, height;
+};
+const ControlRow Controls[] = {
+    {"Bevel2", "TBevel", 7, 196, 460, 124},      {"Bevel1", "TBevel", 8, 336, 458, 50},
+    {"Label3", "TLabel", 18, 212, 100, 13},      {"Label1", "TLabel", 18, 248, 76, 13},
+    {"Label5", "TLabel", 18, 288, 107, 13},      {"btok", "TBitBtn", 25, 346, 121, 34},
+    {"btcancelar", "TBitBtn", 318, 346, 121, 34}, {"bar1", "TStatusBar", 0, 402, 472, 19},
+    {"cbodatos", "TComboBox", 131, 208, 297, 21}, {"ednumeroactual", "TEdit", 131, 284, 153, 21},
+    {"edtipofiscal", "TComboBox", 132, 246, 61, 21}, {"eddatos", "TEdit", 233, 360, 0, 21},
+    {"ListBox1", "TListBox", 8, 7, 459, 178},
+};
+
+int scaledBy16(int value)
+{
+    return int(std::lround(value * 16.0 / 13.0));
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(FontKind)
+
+class WindowLayout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { WindowFixture::initEnvironment(); }
+    void cleanup() { SetTextHeightMeasure(nullptr); }
+
+    void controls_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QRect>("bounds");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("tabOrder");  // -1: drawn on the window, never focused
+        QTest::addColumn<bool>("tabStop");
+        QTest::addColumn<FontKind>("font");
+
+        auto row = [](const char* name, const char* cls, QRect bounds, QStringList texts, int tab, bool stop, FontKind font) {
+            QTest::newRow(name) << QString::fromLatin1(cls) << bounds << texts << tab << stop << font;
+        };
+        row("Bevel2", "TBevel", {7, 196, 460, 124}, {}, -1, false, FontKind::None);
+        row("Bevel1", "TBevel", {8, 336, 458, 50}, {}, -1, false, FontKind::None);
+        row("Label3", "TLabel", {18, 212, 100, 13}, {"BASE DE DATOS"}, -1, false, FontKind::Label);
+        row("Label1", "TLabel", {18, 248, 76, 13}, {"TIPO FISCAL"}, -1, false, FontKind::Label);
+        row("Label5", "TLabel", {18, 288, 107, 13}, {"NUMERO ACTUAL"}, -1, false, FontKind::Label);
+        row("btok", "TBitBtn", {25, 346, 121, 34}, {"OK"}, 2, true, FontKind::Window);
+        row("btcancelar", "TBitBtn", {318, 346, 121, 34}, {"&Cancelar"}, 3, true, FontKind::Window);
+        row("bar1", "TStatusBar", {0, 402, 472, 19}, {QString()}, 4, false, FontKind::None);
+        row("cbodatos", "TComboBox", {131, 208, 297, 21}, {}, 1, true, FontKind::Window);
+        row("ednumeroactual", "TEdit", {131, 284, 153, 21}, {QString()}, 0, true, FontKind::Window);
+        row("edtipofiscal", "TComboBox", {132, 246, 61, 21}, FiscalTypes, 5, true, FontKind::Window);
+        row("eddatos", "TEdit", {233, 360, 0, 21}, {QString()}, 6, true, FontKind::Window);
+        row("ListBox1", "TListBox", {8, 7, 459, 178}, InstructionLines, 7, true, FontKind::List);
+    }
+
+    void controls()
+    {
+        QFETCH(QString, className);
+        QFETCH(QRect, bounds);
+        QFETCH(QStringList, texts);
+        QFETCH(int, tabOrder);
+        QFETCH(bool, tabStop);
+        QFETCH(FontKind, font);
+
+        auto window = WindowFixture::create();
+        TComponent* component = window->FindComponent(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(component);
+        QCOMPARE(ClassNameOf(*component), className);
+        auto* control = dynamic_cast<TControl*>(component);
+        QVERIFY(control);
+        QCOMPARE(control->Parent(), window.get());
+        if (auto* label = dynamic_cast<TLabel*>(control)) {
+            // Sized to its text in the font standing in for "MS Sans Serif": the stored width
+            // is the Windows font's, so only its neighbourhood is required.
+            QCOMPARE(QPoint(label->Left(), label->Top()), bounds.topLeft());
+            QCOMPARE(label->Height(), bounds.height());
+            const QFontMetrics metrics(label->Widget()->font());
+            QCOMPARE(label->Width(), metrics.size(Qt::TextSingleLine, label->Caption()).width());
+            QVERIFY2(label->Width() >= bounds.width() * 8 / 10 && label->Width() <= bounds.width() * 11 / 10,
+                     qPrintable(QString::number(label->Width())));
+        } else {
+            QCOMPARE(QRect(control->Left(), control->Top(), control->Width(), control->Height()), bounds);
+        }
+        QCOMPARE(control->Widget()->geometry(), QRect(control->Left(), control->Top(), control->Width(), control->Height()));
+        QVERIFY(control->Visible());
+        QVERIFY(control->Enabled());
+        QCOMPARE(textsOf(component), texts);
+
+        auto* windowed = dynamic_cast<TWinControl*>(control);
+        QCOMPARE(windowed ? windowed->TabOrder() : -1, tabOrder);
+        if (windowed)
+            QCOMPARE(windowed->TabStop(), tabStop);
+
+        if (font != FontKind::None) {
+            const ExpectedFont expected = expectedFont(font);
+            QCOMPARE(control->Font()->Name(), QStringLiteral("MS Sans Serif"));
+            QCOMPARE(control->Font()->Height(), expected.height);
+            QCOMPARE(bool(control->Font()->Style() & fsBold), expected.bold);
+            QCOMPARE(control->Font()->Style() & ~TFontStyles(fsBold), TFontStyles(0));
+            QCOMPARE(control->Font()->Color(), expected.color);
+            QCOMPARE(control->Font()->Charset(), DEFAULT_CHARSET);
+            QCOMPARE(control->ParentFont(), font == FontKind::Window);
+            QCOMPARE(control->Widget()->palette().color(QPalette::WindowText), ColorToQColor(expected.color));
+        }
+    }
+
+    void controlSettings()
+    {
+        auto window = WindowFixture::create();
+        QCOMPARE(window->cbodatos->Style(), TComboBoxStyle::csDropDownList);
+        QVERIFY(window->cbodatos->Sorted());
+        QCOMPARE(window->cbodatos->ItemIndex(), -1);
+        QCOMPARE(window->edtipofiscal->Style(), TComboBoxStyle::csDropDownList);
+        QVERIFY(!window->edtipofiscal->Sorted());
+        QCOMPARE(window->edtipofiscal->ItemIndex(), -1);
+        for (TComboBox* box : {window->cbodatos, window->edtipofiscal}) {
+            QCOMPARE(box->ItemHeight(), 13);
+            QCOMPARE(box->DropDownCount(), 8);
+        }
+        QCOMPARE(window->ListBox1->ItemHeight(), 16);
+        QCOMPARE(window->ListBox1->ItemIndex(), -1);
+        QVERIFY(window->eddatos->ReadOnly());
+        QVERIFY(!window->ednumeroactual->ReadOnly());
+        QCOMPARE(window->ednumeroactual->MaxLength(), 0);
+        QVERIFY(window->btcancelar->Cancel());
+        QVERIFY(!window->btok->Cancel());
+        QVERIFY(!window->btok->Default() && !window->btcancelar->Default());
+        QCOMPARE(window->btok->ModalResult(), 0);
+        QCOMPARE(window->btcancelar->ModalResult(), 0);
+        QCOMPARE(window->btcancelar->AccessKey(), QChar('C'));
+        QCOMPARE(window->btcancelar->Button()->displayCaption(), QStringLiteral("Cancelar"));
+        for (TBitBtn* button : {window->btok, window->btcancelar}) {
+            QCOMPARE(button->NumGlyphs(), 2);
+            QCOMPARE(button->Glyph().size(), QSize(36, 18));
+            QCOMPARE(button->Glyph().pixelColor(0, 17), QColor(128, 128, 0));
+        }
+        QVERIFY(window->btok->OnClick);
+        QVERIFY(window->btcancelar->OnClick);
+        QVERIFY(window->cbodatos->OnExit);
+        QVERIFY(window->edtipofiscal->OnExit);
+        QVERIFY(window->eddatos->OnDblClick);
+        QVERIFY(window->OnShow);
+        QVERIFY(window->OnKeyDown);
+    }
+
+    void windowSettings()
+    {
+        auto window = WindowFixture::create();
+        QWidget* widget = window->Widget();
+        QCOMPARE(window->Caption(), QStringLiteral("Tarvix Brekso - Cambiar Secuencia actual NCF"));
+        QCOMPARE(widget->windowTitle(), window->Caption());
+        QCOMPARE(window->ClientWidth(), 472);
+        QCOMPARE(window->ClientHeight(), 421);
+        QCOMPARE(widget->size(), QSize(472, 421));
+        // Single fixed border: the operator cannot resize it.
+        QCOMPARE(widget->minimumSize(), QSize(472, 421));
+        QCOMPARE(widget->maximumSize(), QSize(472, 421));
+        // A caption with the system menu and the close box, nothing more.
+        const Qt::WindowFlags flags = widget->windowFlags();
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY(flags & Qt::WindowTitleHint);
+        QVERIFY(flags & Qt::WindowSystemMenuHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
+        QVERIFY(!(flags & Qt::FramelessWindowHint));
+        QCOMPARE(window->Color(), clBtnFace);
+        QCOMPARE(widget->palette().color(QPalette::Window), ColorToQColor(clBtnFace));
+        QVERIFY(window->KeyPreview());
+        QCOMPARE(window->Font()->Name(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(window->Font()->Height(), -11);
+        QCOMPARE(window->Font()->Style(), TFontStyles(0));
+        QCOMPARE(window->Font()->Color(), clWindowText);
+        QVERIFY(!widget->windowIcon().isNull());
+        QCOMPARE(window->ControlCount(), 13);
+    }
+
+    void centredOnThePrimaryScreen()
+    {
+        MessageRecorder boxes;  // the catalogue is not there: its message is recorded
+        auto window = WindowFixture::create();
+        WindowFixture::show(*window);
+        QWidget* widget = window->Widget();
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect frame = widget->frameGeometry();
+        const QPoint expected(screen.x() + qMax(0, (screen.width() - frame.width()) / 2),
+                              screen.y() + qMax(0, (screen.height() - frame.height()) / 2));
+        QCOMPARE(frame.topLeft(), expected);
+        QCOMPARE(widget->size(), QSize(472, 421));
+
+        // On a screen smaller than the window the negative places become 0: run this suite's
+        // own check again on such a screen.
+        if (qEnvironmentVariableIsSet("KOLVANE_LAYOUT_SMALL_SCREEN"))
+            return;
+        QTemporaryDir dir;
+        QFile config(dir.filePath(QStringLiteral("screen.json")));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 400, "height": 300,
+                         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        config.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config.fileName());
+        environment.insert(QStringLiteral("KOLVANE_LAYOUT_SMALL_SCREEN"), QStringLiteral("1"));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("placedAtTheOriginOfASmallScreen")});
+        QVERIFY(child.waitForStarted(30000));
+        if (!child.waitForFinished(60000)) {
+            child.kill();
+            child.waitForFinished(10000);
+            QFAIL("the small-screen check did not end");
+        }
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 child.readAllStandardOutput().constData());
+    }
+
+    void placedAtTheOriginOfASmallScreen()
+    {
+        if (!qEnvironmentVariableIsSet("KOLVANE_LAYOUT_SMALL_SCREEN"))
+            QSKIP("runs on the small screen that centredOnThePrimaryScreen sets up");
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 400, 300));
+        MessageRecorder boxes;
+        auto window = WindowFixture::create();
+        WindowFixture::show(*window);
+        QCOMPARE(window->Widget()->frameGeometry().topLeft(), QPoint(0, 0));
+    }
+
+    void instructionLinesFitWithoutScrollBar()
+    {
+        MessageRecorder boxes;
+        auto window = WindowFixture::create();
+        WindowFixture::show(*window);
+        QListWidget* list = window->ListBox1->ListWidget();
+        QCOMPARE(list->count(), 9);
+        int empty = 0;
+        for (int i = 0; i < list->count(); ++i)
+            empty += list->item(i)->text().isEmpty() ? 1 : 0;
+        QCOMPARE(empty, 4);
+        QVERIFY(list->item(4)->text().endsWith(QLatin1Char(' ')));
+        QVERIFY(list->item(6)->text().contains(QStringLiteral("N\u00famero")));
+        QVERIFY(list->selectedItems().isEmpty());
+        QVERIFY(!list->verticalScrollBar()->isVisible());
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        const QRect viewport = list->viewport()->rect();
+        for (int i = 0; i < list->count(); ++i) {
+            const QRect row = list->visualItemRect(list->item(i));
+            QCOMPARE(row.height(), 16);
+            QVERIFY2(viewport.contains(row), qPrintable(QStringLiteral("line %1 is cut").arg(i + 1)));
+        }
+    }
+
+    void drawing()
+    {
+        MessageRecorder boxes;
+        auto window = WindowFixture::create();
+        WindowFixture::show(*window);
+        const QImage image = window->Widget()->grab().toImage();
+        QCOMPARE(image.size(), QSize(472, 421));
+
+        // Bevel2's raised frame: the shadow rectangle from (1,1) to (w-1,h-1), then the
+        // highlight one from (0,0) to (w-2,h-2) over it.
+        const QColor shadow = ColorToQColor(clBtnShadow);
+        const QColor highlight = ColorToQColor(clBtnHighlight);
+        const int x = 7, y = 196, w = 460, h = 124;
+        const struct {
+            int dx, dy;
+            QColor color;
+        } frame[] = {
+            {0, 50, highlight},     {1, 50, shadow},         {w - 2, 50, highlight}, {w - 1, 50, shadow},
+            {200, 0, highlight},    {200, 1, shadow},        {200, h - 2, highlight}, {200, h - 1, shadow},
+            {0, 0, highlight},      {w - 1, 0, ColorToQColor(clBtnFace)}, {w - 1, h - 1, shadow},
+            {w - 2, h - 2, highlight}, {0, h - 1, ColorToQColor(clBtnFace)}, {2, 50, ColorToQColor(clBtnFace)},
+        };
+        for (const auto& point : frame)
+            QVERIFY2(pixel(image, x + point.dx, y + point.dy) == rgb(point.color),
+                     qPrintable(QStringLiteral("Bevel2 (%1,%2) is %3").arg(point.dx).arg(point.dy)
+                                    .arg(QColor(pixel(image, x + point.dx, y + point.dy)).name())));
+
+        // The glyphs' olive is transparent: the button face beside the glyph goes on beneath it.
+        for (TBitBtn* button : {window->btok, window->btcancelar}) {
+            const QRect glyph = button->Button()->glyphRect().translated(button->Left(), button->Top());
+            QCOMPARE(glyph.size(), QSize(18, 18));
+            const QRgb corner = pixel(image, glyph.left(), glyph.bottom());
+            QCOMPARE(corner, pixel(image, glyph.left() - 1, glyph.bottom()));
+            bool drawn = false;
+            for (int gy = glyph.top(); gy <= glyph.bottom(); ++gy)
+                for (int gx = glyph.left(); gx <= glyph.right(); ++gx) {
+                    QVERIFY(pixel(image, gx, gy) != (qRgb(128, 128, 0) & RGB_MASK));
+                    drawn = drawn || pixel(image, gx, gy) != corner;
+                }
+            QVERIFY(drawn);
+        }
+        // The check mark's dark green and the cross's dark red are on the screen.
+        auto contains = [&image](const QRect& area, QRgb color) {
+            for (int gy = area.top(); gy <= area.bottom(); ++gy)
+                for (int gx = area.left(); gx <= area.right(); ++gx)
+                    if (pixel(image, gx, gy) == (color & RGB_MASK))
+                        return true;
+            return false;
+        };
+        QVERIFY(contains(window->btok->Button()->glyphRect().translated(25, 346), qRgb(0, 128, 0)));
+        QVERIFY(contains(window->btcancelar->Button()->glyphRect().translated(318, 346), qRgb(128, 0, 0)));
+        // The labels' navy.
+        QVERIFY(contains(QRect(18, 212, 100, 13), qRgb(0, 0, 128)));
+    }
+
+    void scaledByTheScreenFont()
+    {
+        SetTextHeightMeasure([](const QFont&) { return 16; });
+        auto window = WindowFixture::create();
+        QCOMPARE(window->ClientWidth(), 581);
+        QCOMPARE(window->ClientHeight(), 518);
+        QCOMPARE(window->Widget()->size(), QSize(581, 518));
+        for (const ControlRow& row : Controls) {
+            auto* control = dynamic_cast<TControl*>(window->FindComponent(QString::fromLatin1(row.name)));
+            QVERIFY(control);
+            const int left = scaledBy16(row.left), top = scaledBy16(row.top);
+            int width = scaledBy16(row.left + row.width) - left;
+            int height = scaledBy16(row.top + row.height) - top;
+            // One-line boxes keep the height their font gives them: the text and 8 pixels.
+            if (dynamic_cast<TEdit*>(control) || dynamic_cast<TComboBox*>(control))
+                height = 16 + 8;
+            // The status bar stays along the bottom edge, full width.
+            if (dynamic_cast<TStatusBar*>(control))
+                QCOMPARE(control->Top() + control->Height(), 518);
+            if (dynamic_cast<TLabel*>(control)) {
+                // Sized to their text, in a font scaled from 8 to 10 points.
+                QCOMPARE(QPoint(control->Left(), control->Top()), QPoint(left, top));
+                QCOMPARE(control->Font()->Size(), 10);
+                continue;
+            }
+            QCOMPARE(QRect(control->Left(), control->Top(), control->Width(), control->Height()),
+                     QRect(left, top, width, height));
+        }
+        QCOMPARE(window->ListBox1->Font()->Size(), 12);  // 10 points by 16/13
+        QCOMPARE(window->btok->Font()->Height(), -11);   // the window font itself is not rescaled
+    }
+
+    void openFiscalTypeListShowsEight()
+    {
+        MessageRecorder boxes;
+        auto window = WindowFixture::create();
+        WindowFixture::show(*window);
+        window->edtipofiscal->SetFocus();
+        window->edtipofiscal->SetDroppedDown(true);
+        WindowFixture::settle();
+        QVERIFY(window->edtipofiscal->DroppedDown());
+        QAbstractItemView* view = window->edtipofiscal->ComboWidget()->view();
+        QTRY_VERIFY(view->isVisible());
+        const QRect viewport = view->viewport()->rect();
+        const QAbstractItemModel* model = view->model();
+        int shown = 0;
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown += viewport.contains(view->visualRect(model->index(row, 0))) ? 1 : 0;
+        QCOMPARE(shown, 8);
+        QVERIFY(!viewport.intersects(view->visualRect(model->index(8, 0))));
+        QCOMPARE(view->visualRect(model->index(0, 0)).height(), 13);
+        // Below the box.
+        const QPoint boxBottom = window->edtipofiscal->Widget()->mapToGlobal(QPoint(0, window->edtipofiscal->Height()));
+        QVERIFY(view->window()->geometry().top() >= boxBottom.y() - 1);
+        window->edtipofiscal->SetDroppedDown(false);
+        QTRY_VERIFY(!view->isVisible());
+    }
+
+    void statusBarHasOneEmptyPanel()
+    {
+        auto window = WindowFixture::create();
+        TStatusBar* bar = window->bar1;
+        QCOMPARE(bar->Panels().size(), size_t(1));
+        QCOMPARE(bar->Panels()[0].alignment, TAlignment::taCenter);
+        QCOMPARE(bar->Panels()[0].width, 50);
+        QVERIFY(bar->Panels()[0].text.isEmpty());
+        QVERIFY(!bar->SimplePanel());
+        QVERIFY(!bar->SizeGrip());
+        auto* widget = qobject_cast<StatusBarWidget*>(bar->Widget());
+        QVERIFY(widget);
+        QCOMPARE(widget->panelCount(), 1);
+        QCOMPARE(widget->panelRect(0).left(), 0);
+        QCOMPARE(widget->panelRect(0).right(), widget->width() - 1);
+        QVERIFY(widget->findChildren<QSizeGrip*>().isEmpty());
+        QVERIFY(window->Widget()->findChildren<QSizeGrip*>().isEmpty());
+    }
+};
+
+QTEST_MAIN(WindowLayout)
+#include "tst_layout.moc"
