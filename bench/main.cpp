@@ -1,0 +1,419 @@
+// Benchmarks of the main window against real databases, each beside its floor: the same
+// database work through the bare client interface. Prints one table; a missed goal is
+// printed, never a failure. --quick: small sizes, one run each (keeps the program working).
+#include "Catalogues.h"
+#include "Floor.h"
+#include "Measure.h"
+
+#include "ConnectionSettings.h"
+#include "Dialogs.h"
+#include "FirebirdTestEnv.h"
+#include "Forms.h"
+#include "IBClient.h"
+#include "IBDatabase.h"
+#include "Umain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+const char* const CataloguePath = "C:\\tarvix\\contabilidad\\empresas.gdb";
+const char* const ListSelect = "SELECT *  FROM EMPRESAS";
+const char* const LookupFloor = "select * from tiposfiscales where tipo = ? ";
+const char* const UpdateFloor = "update tiposfiscales set numeroactual = ?  where tipo = ? ";
+
+struct Settings {
+    bool quick = false;
+    QList<int> sizes{1000, 10000, 100000};
+    int listRuns = 7;
+    int operationRuns = 31;
+    int startupRuns = 7;
+    int startupSize = 10000;
+};
+
+// Every message box the window raises; a benchmark run expects only the ones it asks for.
+QStringList boxes;
+
+void expectNoBoxes(const char* where)
+{
+    if (!boxes.isEmpty())
+        throw std::runtime_error(std::string(where) + ": unexpected message: " + boxes.join(" | ").toStdString());
+}
+
+struct Row {
+    QString name;
+    double program = 0;
+    double floor = 0;
+    double goal = 0;  // the largest ratio allowed; 0: no ratio goal
+    QString peak;
+    QString note;
+};
+
+QString megabytes(long long bytes)
+{
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+}
+
+void printTable(const QList<Row>& rows)
+{
+    std::printf("\n%-30s %11s %11s %7s %7s  %-5s %10s  %s\n", "case", "median ms", "floor ms", "ratio", "goal", "",
+                "peak", "");
+    for (const Row& r : rows) {
+        const double ratio = r.floor > 0 ? r.program / r.floor : 0;
+        const QString goal = r.goal > 0 ? QString::number(r.goal, 'f', 2) : QStringLiteral("-");
+        const char* verdict = r.goal <= 0 ? "" : ratio <= r.goal ? "met" : "MISS";
+        std::printf("%-30s %11.2f %11.2f %7.2f %7s  %-5s %10s  %s\n", qPrintable(r.name), r.program, r.floor, ratio,
+                    qPrintable(goal), verdict, qPrintable(r.peak), qPrintable(r.note));
+    }
+    std::fflush(stdout);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window cases
+
+std::unique_ptr<TFmain> showWindow()
+{
+    auto window = std::make_unique<TFmain>(nullptr);
+    window->Show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return window;
+}
+
+void selectItem(TComboBox* box, const QString& text)
+{
+    const int index = box->Items()->IndexOf(text);
+    if (index < 0)
+        throw std::runtime_error("no item " + text.toStdString());
+    box->SetItemIndex(index);
+}
+
+// Window creation and the show handler, to the last code in the list.
+double listCase(int n, int runs)
+{
+    std::unique_ptr<TFmain> window;
+    const auto times = Measure::times(
+        runs,
+        [&] {
+            window = showWindow();
+            if (window->cbodatos->Items()->Count() != n)
+                throw std::runtime_error("the list does not hold every company");
+        },
+        [] { boxes.clear(); }, [&] { window.reset(); });
+    expectNoBoxes("company list");
+    return Measure::median(times);
+}
+
+double listFloor(int n, int runs)
+{
+    const auto times = Measure::times(runs, [&] {
+        if (Floor::fetchSortedCodes(CataloguePath, ListSelect).size() != n)
+            throw std::runtime_error("the floor did not fetch every company");
+    });
+    return Measure::median(times);
+}
+
+struct OperationTimes {
+    double switchMs = 0, lookupMs = 0, okMs = 0;
+};
+
+OperationTimes operationCases(int runs)
+{
+    OperationTimes out;
+    boxes.clear();
+    auto window = showWindow();
+    selectItem(window->cbodatos, QStringLiteral("SRV"));
+    selectItem(window->edtipofiscal, QStringLiteral("01"));
+    window->cbodatosExit(nullptr);  // the first switch also opens the catalogue data set
+    expectNoBoxes("switch");
+
+    out.switchMs = Measure::median(Measure::times(runs, [&] { window->cbodatosExit(nullptr); }));
+    expectNoBoxes("switch");
+    if (!window->beta->Connected())
+        throw std::runtime_error("the switch did not connect");
+
+    window->edtipofiscalExit(nullptr);
+    out.lookupMs = Measure::median(Measure::times(runs, [&] { window->edtipofiscalExit(nullptr); }));
+    expectNoBoxes("look-up");
+    if (window->ednumeroactual->Text().isEmpty())
+        throw std::runtime_error("the look-up showed no number");
+
+    int number = 1;
+    out.okMs = Measure::median(Measure::times(
+        runs, [&] { window->btokClick(nullptr); },
+        [&] {
+            boxes.clear();
+            window->ednumeroactual->SetText(QString::number(number++));
+        },
+        [&] {
+            if (boxes != QStringList{FmainMessages::UpdateDone})
+                throw std::runtime_error("OK: " + boxes.join(" | ").toStdString());
+        }));
+    boxes.clear();
+    return out;
+}
+
+OperationTimes operationFloors(int runs, const std::string& company, const std::string& password)
+{
+    OperationTimes out;
+    Floor::attachDetach(company, password);
+    out.switchMs = Measure::median(Measure::times(runs, [&] { Floor::attachDetach(company, password); }));
+    {
+        Floor::Attachment db(company, password);
+        isc_tr_handle transaction = db.start();
+        Floor::lookUp(db, transaction, LookupFloor, "01");
+        out.lookupMs = Measure::median(
+            Measure::times(runs, [&] { Floor::lookUp(db, transaction, LookupFloor, "01"); }));
+        db.commit(transaction);
+    }
+    int number = 1;
+    out.okMs = Measure::median(
+        Measure::times(runs, [&] { Floor::update(company, password, UpdateFloor, number++, "01"); }));
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Processes: start-up and memory
+
+QProcessEnvironment childEnvironment(const FirebirdTestEnv& env)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // No stored settings and no credential store to wait for: the catalogue is embedded.
+    const QString home = env.scratchDir() + QStringLiteral("/home");
+    QDir().mkpath(home);
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    return environment;
+}
+
+// Wall time of one run of a program that ends by itself.
+double runToEnd(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                QByteArray* output = nullptr)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    if (!process.waitForStarted(30000))
+        throw std::runtime_error("cannot start " + program.toStdString());
+    if (!process.waitForFinished(120000)) {
+        process.kill();  // the client library takes SIGTERM for itself
+        process.waitForFinished(10000);
+        throw std::runtime_error(program.toStdString() + " did not end");
+    }
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const QByteArray err = process.readAllStandardError();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || err.contains("BOX|"))
+        throw std::runtime_error(program.toStdString() + " failed: " + err.toStdString());
+    if (output)
+        *output = process.readAllStandardOutput();
+    return ms;
+}
+
+// Peak rise of resident memory in a fresh process of this program (--memory <what> <file> <n>).
+long long memoryInChild(const FirebirdTestEnv& env, const QString& what, const QString& file, int n)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FIREBIRD"), env.sharedRoot());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QByteArray output;
+    runToEnd(QCoreApplication::applicationFilePath(),
+             {QStringLiteral("--memory"), what, file, QString::number(n)}, environment, &output);
+    for (const QByteArray& line : output.split('\n')) {
+        if (line.startsWith("MEMORY "))
+            return line.mid(7).trimmed().toLongLong();
+    }
+    throw std::runtime_error("no memory report from the child");
+}
+
+int memoryChild(const QString& what, const QString& file, int n)
+{
+    FirebirdTestEnv& env = FirebirdTestEnv::instance();
+    Catalogues::InPlace catalogue(file, env.catalogueFile());
+    long long rise = 0;
+    if (what == QLatin1String("window")) {
+        std::unique_ptr<TFmain> window;
+        rise = Measure::peakRise([&] {
+            window = showWindow();
+            if (window->cbodatos->Items()->Count() != n)
+                throw std::runtime_error("the list does not hold every company");
+        });
+        window.reset();
+    } else {
+        rise = Measure::peakRise([&] {
+            if (Floor::fetchSortedCodes(CataloguePath, ListSelect).size() != n)
+                throw std::runtime_error("the floor did not fetch every company");
+        });
+    }
+    std::printf("MEMORY %lld\n", rise);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+int run(const Settings& settings)
+{
+    FirebirdTestEnv& env = FirebirdTestEnv::instance();
+    const std::string password = env.password().toStdString();
+    QList<Row> rows;
+
+    std::printf("Making the databases...\n");
+    std::fflush(stdout);
+    QMap<int, QString> listFiles;
+    for (int n : settings.sizes + QList<int>{0, settings.startupSize}) {
+        if (listFiles.contains(n))
+            continue;
+        listFiles[n] = env.scratchPath(QStringLiteral("list%1").arg(n));
+        Catalogues::createList(listFiles[n], n);
+    }
+    const QString companyPath = env.scratchPath(QStringLiteral("company"));
+    const QString company = env.serverPrefix() + QLatin1Char(':') + companyPath;
+    Catalogues::createCompany(company);
+    const QString operationsFile = env.scratchPath(QStringLiteral("operations"));
+    Catalogues::createWithServerCompany(operationsFile, env.serverPrefix(), companyPath);
+
+    // Company list, by size.
+    QMap<int, double> listTimes;
+    for (int n : settings.sizes) {
+        std::printf("Company list, %d companies...\n", n);
+        std::fflush(stdout);
+        Catalogues::InPlace catalogue(listFiles[n], env.catalogueFile());
+        const int runs = n >= 100000 ? std::max(1, settings.listRuns - 2) : settings.listRuns;
+        Row row;
+        row.name = QStringLiteral("company list %1").arg(n);
+        row.program = listCase(n, runs);
+        row.floor = listFloor(n, runs);
+        row.goal = n == settings.sizes.last() ? 1.3 : 0;
+        listTimes[n] = row.program;
+        rows << row;
+    }
+    {
+        // Growth from the middle size to the largest, against n log n.
+        const int small = settings.sizes[settings.sizes.size() - 2];
+        const int large = settings.sizes.last();
+        const double allowed = (large * std::log(double(large))) / (small * std::log(double(small)));
+        const double growth = listTimes[large] / listTimes[small];
+        Row row;
+        row.name = QStringLiteral("list growth %1 -> %2").arg(small).arg(large);
+        row.program = growth;
+        row.floor = allowed;
+        row.goal = 1.0;
+        row.note = QStringLiteral("time ratio against n log n ratio");
+        rows << row;
+    }
+
+    // Memory at the largest size, each in a fresh process.
+    {
+        std::printf("Memory...\n");
+        std::fflush(stdout);
+        const int n = settings.sizes.last();
+        const long long base = memoryInChild(env, QStringLiteral("window"), listFiles[0], 0);
+        const long long window = memoryInChild(env, QStringLiteral("window"), listFiles[n], n);
+        const long long floor = memoryInChild(env, QStringLiteral("floor"), listFiles[n], n);
+        long long codes = 0;
+        {
+            Catalogues::InPlace catalogue(listFiles[n], env.catalogueFile());
+            for (const QString& code : Floor::fetchSortedCodes(CataloguePath, ListSelect))
+                codes += qsizetype(sizeof(QString)) + code.size() * qsizetype(sizeof(QChar));
+        }
+        Row row;
+        row.name = QStringLiteral("memory list %1").arg(n);
+        row.program = double(window - base) / double(1 << 20);
+        row.floor = double(codes) / double(1 << 20);
+        row.goal = 2.0;
+        row.peak = megabytes(window);
+        row.note = QStringLiteral("MB above the empty window (%1) against MB of the codes; floor %2")
+                       .arg(megabytes(base), megabytes(floor));
+        rows << row;
+    }
+
+    // Switch, look-up and OK against the server company.
+    {
+        std::printf("Switch, look-up, OK...\n");
+        std::fflush(stdout);
+        OperationTimes program, floor;
+        long long peak = 0;
+        {
+            Catalogues::InPlace catalogue(operationsFile, env.catalogueFile());
+            peak = Measure::peakRise([&] { program = operationCases(settings.operationRuns); });
+        }
+        floor = operationFloors(settings.operationRuns, company.toStdString(), password);
+        rows << Row{QStringLiteral("company switch (server)"), program.switchMs, floor.switchMs, 1.15, megabytes(peak), {}};
+        rows << Row{QStringLiteral("look-up"), program.lookupMs, floor.lookupMs, 1.15, {}, {}};
+        rows << Row{QStringLiteral("OK press to message"), program.okMs, floor.okMs, 1.15, {}, {}};
+    }
+
+    // Start-up as a whole process.
+    {
+        std::printf("Start-up...\n");
+        std::fflush(stdout);
+        Catalogues::InPlace catalogue(listFiles[settings.startupSize], env.catalogueFile());
+        const QProcessEnvironment environment = childEnvironment(env);
+        const QString dir = QCoreApplication::applicationDirPath();
+        const QString probe = dir + QStringLiteral("/kolvane_bench_probe");
+        const QString minimal = dir + QStringLiteral("/kolvane_bench_minimal");
+        runToEnd(probe, {}, environment);
+        runToEnd(minimal, {}, environment);
+        std::vector<double> program, floor;
+        for (int i = 0; i < settings.startupRuns; ++i) {
+            program.push_back(runToEnd(probe, {}, environment));
+            floor.push_back(runToEnd(minimal, {}, environment));
+        }
+        rows << Row{QStringLiteral("start-up, %1 companies").arg(settings.startupSize), Measure::median(program),
+                    Measure::median(floor), 1.3, {}, QStringLiteral("floor: minimal Qt program")};
+    }
+
+    printTable(rows);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    FirebirdTestEnv& env = FirebirdTestEnv::instance();  // before the client library loads
+    if (!env.available()) {
+        std::fprintf(stderr, "%s\n", qPrintable(env.reason()));
+        return 1;
+    }
+    QApplication app(argc, argv);
+    Application->SetTitle(QStringLiteral("TARVIX BREKSO - Kolvane"));
+    SetCredentialsOverride(ConnectionCredentials{env.userName().toStdString(), env.password().toStdString()});
+    SetMessageBoxHandler([](const TMessageBoxRequest& request) { boxes << request.text; });
+
+    const QStringList arguments = app.arguments();
+    int exitCode = 0;
+    try {
+        if (arguments.size() == 5 && arguments[1] == QLatin1String("--memory")) {
+            exitCode = memoryChild(arguments[2], arguments[3], arguments[4].toInt());
+        } else {
+            Settings settings;
+            if (arguments.contains(QStringLiteral("--quick"))) {
+                settings.quick = true;
+                settings.sizes = {100, 1000};
+                settings.listRuns = settings.operationRuns = settings.startupRuns = 1;
+                settings.startupSize = 100;
+            }
+            exitCode = run(settings);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "benchmark failed: %s\n", e.what());
+        exitCode = 1;
+    }
+    FreeIBLibrary();
+    return exitCode;
+}
