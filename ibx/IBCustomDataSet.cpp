@@ -96,7 +96,7 @@ std::string TrimTrailingControls(const std::string& text)
     return text.substr(0, end);
 }
 
-long long RawInteger(int sqlType, const std::string& data)
+long long RawInteger(int sqlType, std::string_view data)
 {
     switch (sqlType) {
     case SQL_SHORT: {
@@ -118,7 +118,7 @@ long long RawInteger(int sqlType, const std::string& data)
     }
 }
 
-double RawFloat(int sqlType, const std::string& data)
+double RawFloat(int sqlType, std::string_view data)
 {
     if (sqlType == SQL_FLOAT) {
         float v = 0;
@@ -671,21 +671,22 @@ bool TIBCustomDataSet::FetchNext()
         cacheCapacity_ += bufferChunks_;
         rows_.reserve(static_cast<size_t>(cacheCapacity_));
     }
-    Row row(columns_.size());
+    std::vector<std::string_view> cells(columns_.size());
+    std::vector<bool> nulls(columns_.size());
     for (size_t i = 0; i < columns_.size(); ++i) {
         const XSQLVAR& var = da->sqlvar[i];
-        Cell& cell = row[i];
-        cell.null = (var.sqltype & 1) && *var.sqlind < 0;
-        if (cell.null)
+        nulls[i] = (var.sqltype & 1) && *var.sqlind < 0;
+        if (nulls[i])
             continue;
         if (columns_[i].sqlType == SQL_VARYING) {
             short length = 0;
             std::memcpy(&length, var.sqldata, sizeof length);
-            cell.data.assign(var.sqldata + sizeof length, static_cast<size_t>(length));
+            cells[i] = std::string_view(var.sqldata + sizeof length, static_cast<size_t>(length));
         } else {
-            cell.data.assign(var.sqldata, static_cast<size_t>(var.sqllen));
+            cells[i] = std::string_view(var.sqldata, static_cast<size_t>(var.sqllen));
         }
     }
+    Row row(cells, nulls);
     rows_.push_back(std::move(row));
     return true;
 }
@@ -741,7 +742,7 @@ bool TIBCustomDataSet::CellIsNull(int row, int column) const
     if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 ||
         column >= static_cast<int>(columns_.size()))
         return true;
-    return rows_[static_cast<size_t>(row)][static_cast<size_t>(column)].null;
+    return rows_[static_cast<size_t>(row)].IsNull(static_cast<size_t>(column));
 }
 
 int TIBCustomDataSet::ColumnSqlType(int column) const
@@ -759,12 +760,12 @@ long long TIBCustomDataSet::CellInteger(int row, int column) const
     if (CellIsNull(row, column))
         return 0;
     const Column& info = columns_[static_cast<size_t>(column)];
-    const Cell& cell = rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];
+    const std::string_view cell = rows_[static_cast<size_t>(row)].Cell(static_cast<size_t>(column));
     switch (info.sqlType) {
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64: {
-        long long value = RawInteger(info.sqlType, cell.data);
+        long long value = RawInteger(info.sqlType, cell);
         for (int s = info.scale; s < 0; ++s)
             value /= 10;
         for (int s = 0; s < info.scale; ++s)
@@ -773,8 +774,8 @@ long long TIBCustomDataSet::CellInteger(int row, int column) const
     }
     case SQL_FLOAT:
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: return std::llround(RawFloat(info.sqlType, cell.data));
-    case SQL_BOOLEAN: return !cell.data.empty() && cell.data[0] != 0 ? 1 : 0;
+    case SQL_D_FLOAT: return std::llround(RawFloat(info.sqlType, cell));
+    case SQL_BOOLEAN: return !cell.empty() && cell[0] != 0 ? 1 : 0;
     default: return 0;
     }
 }
@@ -784,48 +785,74 @@ std::string TIBCustomDataSet::CellText(int row, int column) const
     if (CellIsNull(row, column))
         return std::string();
     const Column& info = columns_[static_cast<size_t>(column)];
-    const Cell& cell = rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];
+    const std::string_view cell = rows_[static_cast<size_t>(row)].Cell(static_cast<size_t>(column));
     switch (info.sqlType) {
     case SQL_TEXT:
-    case SQL_VARYING: return cell.data;
+    case SQL_VARYING: return std::string(cell);
     case SQL_SHORT:
     case SQL_LONG:
-    case SQL_INT64: return ScaledText(RawInteger(info.sqlType, cell.data), info.scale);
+    case SQL_INT64: return ScaledText(RawInteger(info.sqlType, cell), info.scale);
     case SQL_FLOAT:
     case SQL_DOUBLE:
     case SQL_D_FLOAT: {
         char text[64];
-        std::snprintf(text, sizeof text, "%.15g", RawFloat(info.sqlType, cell.data));
+        std::snprintf(text, sizeof text, "%.15g", RawFloat(info.sqlType, cell));
         return text;
     }
     case SQL_TYPE_DATE: {
         ISC_DATE date = 0;
-        std::memcpy(&date, cell.data.data(), sizeof date);
+        std::memcpy(&date, cell.data(), sizeof date);
         return DateText(date);
     }
     case SQL_TYPE_TIME: {
         ISC_TIME time = 0;
-        std::memcpy(&time, cell.data.data(), sizeof time);
+        std::memcpy(&time, cell.data(), sizeof time);
         return TimeText(time);
     }
     case SQL_TIMESTAMP: {
         ISC_TIMESTAMP stamp = {};
-        std::memcpy(&stamp, cell.data.data(), sizeof stamp);
+        std::memcpy(&stamp, cell.data(), sizeof stamp);
         return DateText(stamp.timestamp_date) + " " + TimeText(stamp.timestamp_time);
     }
-    case SQL_BOOLEAN: return !cell.data.empty() && cell.data[0] != 0 ? "True" : "False";
+    case SQL_BOOLEAN: return !cell.empty() && cell[0] != 0 ? "True" : "False";
     case SQL_BLOB: return BlobText(cell);
     default: return std::string();
     }
 }
 
-std::string TIBCustomDataSet::BlobText(const Cell& cell) const
+TIBCustomDataSet::Row::Row(const std::vector<std::string_view>& cells, const std::vector<bool>& nulls)
+    : columns_(cells.size())
 {
-    if (!database_ || !runningTransaction_ || cell.data.size() < sizeof(ISC_QUAD))
+    size_t size = columns_ * sizeof(uint32_t);
+    for (std::string_view cell : cells)
+        size += cell.size();
+    bytes_ = std::make_unique<char[]>(size);
+    uint32_t* ends = reinterpret_cast<uint32_t*>(bytes_.get());
+    char* data = bytes_.get() + columns_ * sizeof(uint32_t);
+    uint32_t end = 0;
+    for (size_t i = 0; i < columns_; ++i) {
+        if (!cells[i].empty())
+            std::memcpy(data + end, cells[i].data(), cells[i].size());
+        end += static_cast<uint32_t>(cells[i].size());
+        ends[i] = end | (nulls[i] ? NullBit : 0);
+    }
+}
+
+std::string_view TIBCustomDataSet::Row::Cell(size_t column) const
+{
+    const uint32_t* ends = Ends();
+    const uint32_t begin = column == 0 ? 0 : ends[column - 1] & ~NullBit;
+    const uint32_t end = ends[column] & ~NullBit;
+    return std::string_view(bytes_.get() + columns_ * sizeof(uint32_t) + begin, end - begin);
+}
+
+std::string TIBCustomDataSet::BlobText(std::string_view cell) const
+{
+    if (!database_ || !runningTransaction_ || cell.size() < sizeof(ISC_QUAD))
         return std::string();
     const IBClientLibrary& ib = IBClient();
     ISC_QUAD id = {};
-    std::memcpy(&id, cell.data.data(), sizeof id);
+    std::memcpy(&id, cell.data(), sizeof id);
     ISC_STATUS_ARRAY status = {};
     isc_blob_handle blob = 0;
     ib.isc_open_blob2(status, database_->Handle(), runningTransaction_->Handle(), &blob, &id, 0, nullptr);

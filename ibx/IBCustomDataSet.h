@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TIBDatabase;
@@ -120,11 +121,22 @@ protected:
 
 private:
     struct Column;
-    struct Cell {
-        bool null = true;
-        std::string data;
+    // One fetched row in one allocation: for each column the end of its bytes (the top bit
+    // set for a null), then the bytes of every cell. A row of cells each with its own string
+    // took about five times the room, which a catalogue of many companies felt.
+    class Row {
+    public:
+        Row() = default;
+        Row(const std::vector<std::string_view>& cells, const std::vector<bool>& nulls);
+        bool IsNull(size_t column) const { return (Ends()[column] & NullBit) != 0; }
+        std::string_view Cell(size_t column) const;
+
+    private:
+        static constexpr uint32_t NullBit = 0x80000000u;
+        const uint32_t* Ends() const { return reinterpret_cast<const uint32_t*>(bytes_.get()); }
+        size_t columns_ = 0;
+        std::unique_ptr<char[]> bytes_;
     };
-    using Row = std::vector<Cell>;
     struct Descriptor;
 
     TIBTransaction* EffectiveTransaction() const;
@@ -133,7 +145,7 @@ private:
     void UnbindFields();
     void BindParameters();
     bool FetchNext();
-    std::string BlobText(const Cell& cell) const;
+    std::string BlobText(std::string_view cell) const;
     [[noreturn]] void Error(const std::string& message) const;
 
     std::string name_;
