@@ -328,14 +328,16 @@ int run(const Settings& settings)
             for (const QString& code : Floor::fetchSortedCodes(CataloguePath, ListSelect))
                 codes += qsizetype(sizeof(QString)) + code.size() * qsizetype(sizeof(QChar));
         }
+        // The goal: the rise above the empty window (the Qt baseline, with the client library
+        // and an attachment) within twice what the floor needs to hold the same codes sorted.
         Row row;
         row.name = QStringLiteral("memory list %1").arg(n);
         row.program = double(window - base) / double(1 << 20);
-        row.floor = double(codes) / double(1 << 20);
+        row.floor = double(floor) / double(1 << 20);
         row.goal = 2.0;
         row.peak = megabytes(window);
-        row.note = QStringLiteral("MB above the empty window (%1) against MB of the codes; floor %2")
-                       .arg(megabytes(base), megabytes(floor));
+        row.note = QStringLiteral("MB above the empty window (%1) against the floor's MB; the code texts: %2")
+                       .arg(megabytes(base), megabytes(codes));
         rows << row;
     }
 
@@ -398,7 +400,10 @@ int main(int argc, char** argv)
     const QStringList arguments = app.arguments();
     int exitCode = 0;
     try {
-        if (arguments.size() == 5 && arguments[1] == QLatin1String("--memory")) {
+        if (arguments.size() == 4 && arguments[1] == QLatin1String("--make-catalogue")) {
+            // For profiling one case on its own: kolvane_bench --memory window <file> <n>.
+            Catalogues::createList(arguments[2], arguments[3].toInt());
+        } else if (arguments.size() == 5 && arguments[1] == QLatin1String("--memory")) {
             exitCode = memoryChild(arguments[2], arguments[3], arguments[4].toInt());
         } else {
             Settings settings;
