@@ -671,8 +671,11 @@ bool TIBCustomDataSet::FetchNext()
         cacheCapacity_ += bufferChunks_;
         rows_.reserve(static_cast<size_t>(cacheCapacity_));
     }
-    std::vector<std::string_view> cells(columns_.size());
-    std::vector<bool> nulls(columns_.size());
+    // Reused from row to row: the fetch of a long result allocates only the rows themselves.
+    std::vector<std::string_view>& cells = fetchedCells_;
+    std::vector<bool>& nulls = fetchedNulls_;
+    cells.assign(columns_.size(), std::string_view());
+    nulls.assign(columns_.size(), false);
     for (size_t i = 0; i < columns_.size(); ++i) {
         const XSQLVAR& var = da->sqlvar[i];
         nulls[i] = (var.sqltype & 1) && *var.sqlind < 0;

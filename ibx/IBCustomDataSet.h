@@ -171,6 +171,8 @@ private:
 
     bool active_ = false;
     std::vector<Row> rows_;
+    std::vector<std::string_view> fetchedCells_;
+    std::vector<bool> fetchedNulls_;
     int cacheCapacity_ = 0;
     int current_ = -1;
     bool eof_ = true;
