@@ -77,4 +77,21 @@ inline void settle()
         QCoreApplication::processEvents();
 }
 
+// A key as the operator presses it: to the widget that has Qt's focus (where the offscreen
+// platform routes keys), then the focus requests it posted.
+inline void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QTest::keyClick(focused, key, modifiers);
+    settle();
+}
+
+// A mouse click on a control, then what it set going.
+inline void click(TControl* control)
+{
+    QTest::mouseClick(control->Widget(), Qt::LeftButton);
+    settle();
+}
+
 }  // namespace WindowFixture

@@ -75,19 +75,8 @@ class FiscalTypeLookup : public QObject {
         QCOMPARE(window_->ednumeroactual->Text(), text);
     }
 
-    void pressTab()
-    {
-        QWidget* focused = QApplication::focusWidget();
-        QVERIFY(focused);
-        QTest::keyClick(focused, Qt::Key_Tab);
-        WindowFixture::settle();
-    }
-
-    void click(TControl* control)
-    {
-        QTest::mouseClick(control->Widget(), Qt::LeftButton);
-        WindowFixture::settle();
-    }
+    void pressTab() { WindowFixture::pressKey(Qt::Key_Tab); }
+    void click(TControl* control) { WindowFixture::click(control); }
 
     // The focus into the type box, then out of it by Tab or by a click on `target`.
     void leaveTypeBox(TControl* target = nullptr)

@@ -78,17 +78,10 @@ class CompanySwitch : public QObject {
     {
         window_->cbodatos->SetFocus();
         QCOMPARE(window_->ActiveControl(), window_->cbodatos);
-        QWidget* focused = QApplication::focusWidget();
-        QVERIFY(focused);
-        QTest::keyClick(focused, Qt::Key_Tab);
-        WindowFixture::settle();
+        WindowFixture::pressKey(Qt::Key_Tab);
     }
 
-    void click(TControl* control)
-    {
-        QTest::mouseClick(control->Widget(), Qt::LeftButton);
-        WindowFixture::settle();
-    }
+    void click(TControl* control) { WindowFixture::click(control); }
 
     // An update left pending in the company transaction, as the OK button leaves one.
     int makePendingUpdate()
