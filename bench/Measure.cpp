@@ -24,6 +24,24 @@ std::vector<double> times(int runs, const std::function<void()>& body, const std
     return out;
 }
 
+Pair interleaved(int runs, const std::function<void()>& program, const std::function<void()>& floor,
+                 const std::function<void()>& beforeProgram, const std::function<void()>& afterProgram)
+{
+    Pair out;
+    for (int i = 0; i < runs; ++i) {
+        auto runProgram = [&] { out.program.push_back(times(1, program, beforeProgram, afterProgram).front()); };
+        auto runFloor = [&] { out.floor.push_back(times(1, floor).front()); };
+        if (i % 2 == 0) {
+            runProgram();
+            runFloor();
+        } else {
+            runFloor();
+            runProgram();
+        }
+    }
+    return out;
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())

@@ -19,6 +19,8 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <valgrind/callgrind.h>
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -34,8 +36,11 @@ const char* const UpdateFloor = "update tiposfiscales set numeroactual = ?  wher
 struct Settings {
     bool quick = false;
     QList<int> sizes{1000, 10000, 100000};
-    int listRuns = 7;
-    int operationRuns = 31;
+    // Runs of each case, the program's and the floor's taken in turn; medians reported.
+    int listRuns = 15;
+    int largeListRuns = 11;
+    int operationRuns = 41;
+    int lookUpRuns = 401;
     int startupRuns = 7;
     int startupSize = 10000;
 };
@@ -97,59 +102,94 @@ void selectItem(TComboBox* box, const QString& text)
     box->SetItemIndex(index);
 }
 
-// Window creation and the show handler, to the last code in the list.
-double listCase(int n, int runs)
+struct Medians {
+    double program = 0, floor = 0;
+};
+
+Medians medians(const Measure::Pair& pair)
+{
+    return {Measure::median(pair.program), Measure::median(pair.floor)};
+}
+
+// Window creation and the show handler, to the last code in the list, in turn with the
+// floor's fetch of the same rows.
+Medians listCases(int n, int runs)
 {
     std::unique_ptr<TFmain> window;
-    const auto times = Measure::times(
+    const Measure::Pair times = Measure::interleaved(
         runs,
         [&] {
             window = showWindow();
             if (window->cbodatos->Items()->Count() != n)
                 throw std::runtime_error("the list does not hold every company");
         },
+        [&] {
+            if (Floor::fetchSortedCodes(CataloguePath, ListSelect).size() != n)
+                throw std::runtime_error("the floor did not fetch every company");
+        },
         [] { boxes.clear(); }, [&] { window.reset(); });
     expectNoBoxes("company list");
-    return Measure::median(times);
-}
-
-double listFloor(int n, int runs)
-{
-    const auto times = Measure::times(runs, [&] {
-        if (Floor::fetchSortedCodes(CataloguePath, ListSelect).size() != n)
-            throw std::runtime_error("the floor did not fetch every company");
-    });
-    return Measure::median(times);
+    return medians(times);
 }
 
 struct OperationTimes {
-    double switchMs = 0, lookupMs = 0, okMs = 0;
+    Medians switches, lookUps, oks;
+    long long peak = 0;  // the window's rise through its first switch, look-up and OK
 };
 
-OperationTimes operationCases(int runs)
+// Switch, look-up and OK on the window, each in turn with the floor's same work against
+// the server company.
+OperationTimes operationCases(const Settings& settings, const std::string& company, const std::string& password)
 {
     OperationTimes out;
     boxes.clear();
-    auto window = showWindow();
-    selectItem(window->cbodatos, QStringLiteral("SRV"));
-    selectItem(window->edtipofiscal, QStringLiteral("01"));
-    window->cbodatosExit(nullptr);  // the first switch also opens the catalogue data set
-    expectNoBoxes("switch");
+    std::unique_ptr<TFmain> window;
+    int number = 1;
+    auto pressOk = [&] {
+        boxes.clear();
+        window->ednumeroactual->SetText(QString::number(number++));
+        window->btokClick(nullptr);
+        if (boxes != QStringList{FmainMessages::UpdateDone})
+            throw std::runtime_error("OK: " + boxes.join(" | ").toStdString());
+        boxes.clear();
+    };
+    out.peak = Measure::peakRise([&] {
+        window = showWindow();
+        selectItem(window->cbodatos, QStringLiteral("SRV"));
+        selectItem(window->edtipofiscal, QStringLiteral("01"));
+        window->cbodatosExit(nullptr);  // the first switch also opens the catalogue data set
+        window->edtipofiscalExit(nullptr);
+        pressOk();
+    });
+    expectNoBoxes("first operations");
 
-    out.switchMs = Measure::median(Measure::times(runs, [&] { window->cbodatosExit(nullptr); }));
+    Floor::attachDetach(company, password);
+    out.switches = medians(Measure::interleaved(
+        settings.operationRuns, [&] { window->cbodatosExit(nullptr); },
+        [&] { Floor::attachDetach(company, password); }));
     expectNoBoxes("switch");
     if (!window->beta->Connected())
         throw std::runtime_error("the switch did not connect");
 
-    window->edtipofiscalExit(nullptr);
-    out.lookupMs = Measure::median(Measure::times(runs, [&] { window->edtipofiscalExit(nullptr); }));
+    {
+        Floor::Attachment db(company, password);
+        isc_tr_handle transaction = db.start();
+        window->edtipofiscalExit(nullptr);
+        Floor::lookUp(db, transaction, LookupFloor, "01");
+        out.lookUps = medians(Measure::interleaved(
+            settings.lookUpRuns, [&] { window->edtipofiscalExit(nullptr); },
+            [&] { Floor::lookUp(db, transaction, LookupFloor, "01"); }));
+        db.commit(transaction);
+    }
     expectNoBoxes("look-up");
     if (window->ednumeroactual->Text().isEmpty())
         throw std::runtime_error("the look-up showed no number");
 
-    int number = 1;
-    out.okMs = Measure::median(Measure::times(
-        runs, [&] { window->btokClick(nullptr); },
+    // The look-up left the window's transaction open on the row; OK commits it.
+    int floorNumber = 1;
+    out.oks = medians(Measure::interleaved(
+        settings.operationRuns, [&] { window->btokClick(nullptr); },
+        [&] { Floor::update(company, password, UpdateFloor, floorNumber++, "01"); },
         [&] {
             boxes.clear();
             window->ednumeroactual->SetText(QString::number(number++));
@@ -159,25 +199,6 @@ OperationTimes operationCases(int runs)
                 throw std::runtime_error("OK: " + boxes.join(" | ").toStdString());
         }));
     boxes.clear();
-    return out;
-}
-
-OperationTimes operationFloors(int runs, const std::string& company, const std::string& password)
-{
-    OperationTimes out;
-    Floor::attachDetach(company, password);
-    out.switchMs = Measure::median(Measure::times(runs, [&] { Floor::attachDetach(company, password); }));
-    {
-        Floor::Attachment db(company, password);
-        isc_tr_handle transaction = db.start();
-        Floor::lookUp(db, transaction, LookupFloor, "01");
-        out.lookupMs = Measure::median(
-            Measure::times(runs, [&] { Floor::lookUp(db, transaction, LookupFloor, "01"); }));
-        db.commit(transaction);
-    }
-    int number = 1;
-    out.okMs = Measure::median(
-        Measure::times(runs, [&] { Floor::update(company, password, UpdateFloor, number++, "01"); }));
     return out;
 }
 
@@ -261,6 +282,58 @@ int memoryChild(const QString& what, const QString& file, int n)
     return 0;
 }
 
+// One case on its own, for a profiler: the repeated part runs between callgrind's start and stop
+// marks (run with --instr-atstart=no), and strace or perf see only it and its set-up.
+//   --profile lookup|lookup-floor <runs>    look-ups against the server company
+//   --profile list|list-floor <runs> <n>    the company list of n companies
+int profileChild(const QString& what, int runs, int n)
+{
+    FirebirdTestEnv& env = FirebirdTestEnv::instance();
+    const std::string password = env.password().toStdString();
+    auto repeat = [&](const std::function<void()>& body, const std::function<void()>& after = {}) {
+        body();  // warm: the first run loads and connects
+        if (after)
+            after();
+        CALLGRIND_START_INSTRUMENTATION;
+        const double ms = Measure::median(Measure::times(runs, body, {}, after));
+        CALLGRIND_STOP_INSTRUMENTATION;
+        std::printf("%s: median %.3f ms of %d runs\n", qPrintable(what), ms, runs);
+    };
+    if (what.startsWith(QLatin1String("lookup"))) {
+        const QString companyPath = env.scratchPath(QStringLiteral("company"));
+        const QString company = env.serverPrefix() + QLatin1Char(':') + companyPath;
+        Catalogues::createCompany(company);
+        if (what == QLatin1String("lookup-floor")) {
+            Floor::Attachment db(company.toStdString(), password);
+            isc_tr_handle transaction = db.start();
+            repeat([&] { Floor::lookUp(db, transaction, LookupFloor, "01"); });
+            db.commit(transaction);
+            return 0;
+        }
+        const QString operationsFile = env.scratchPath(QStringLiteral("operations"));
+        Catalogues::createWithServerCompany(operationsFile, env.serverPrefix(), companyPath);
+        Catalogues::InPlace catalogue(operationsFile, env.catalogueFile());
+        auto window = showWindow();
+        selectItem(window->cbodatos, QStringLiteral("SRV"));
+        selectItem(window->edtipofiscal, QStringLiteral("01"));
+        window->cbodatosExit(nullptr);
+        repeat([&] { window->edtipofiscalExit(nullptr); });
+        expectNoBoxes("look-up");
+        return 0;
+    }
+    const QString file = env.scratchPath(QStringLiteral("list%1").arg(n));
+    Catalogues::createList(file, n);
+    Catalogues::InPlace catalogue(file, env.catalogueFile());
+    if (what == QLatin1String("list-floor")) {
+        repeat([&] { Floor::fetchSortedCodes(CataloguePath, ListSelect); });
+        return 0;
+    }
+    std::unique_ptr<TFmain> window;
+    repeat([&] { window = showWindow(); }, [&] { window.reset(); });
+    expectNoBoxes("company list");
+    return 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 int run(const Settings& settings)
@@ -290,11 +363,11 @@ int run(const Settings& settings)
         std::printf("Company list, %d companies...\n", n);
         std::fflush(stdout);
         Catalogues::InPlace catalogue(listFiles[n], env.catalogueFile());
-        const int runs = n >= 100000 ? std::max(1, settings.listRuns - 2) : settings.listRuns;
+        const Medians times = listCases(n, n >= 100000 ? settings.largeListRuns : settings.listRuns);
         Row row;
         row.name = QStringLiteral("company list %1").arg(n);
-        row.program = listCase(n, runs);
-        row.floor = listFloor(n, runs);
+        row.program = times.program;
+        row.floor = times.floor;
         row.goal = n == settings.sizes.last() ? 1.3 : 0;
         listTimes[n] = row.program;
         rows << row;
@@ -345,16 +418,15 @@ int run(const Settings& settings)
     {
         std::printf("Switch, look-up, OK...\n");
         std::fflush(stdout);
-        OperationTimes program, floor;
-        long long peak = 0;
+        OperationTimes times;
         {
             Catalogues::InPlace catalogue(operationsFile, env.catalogueFile());
-            peak = Measure::peakRise([&] { program = operationCases(settings.operationRuns); });
+            times = operationCases(settings, company.toStdString(), password);
         }
-        floor = operationFloors(settings.operationRuns, company.toStdString(), password);
-        rows << Row{QStringLiteral("company switch (server)"), program.switchMs, floor.switchMs, 1.15, megabytes(peak), {}};
-        rows << Row{QStringLiteral("look-up"), program.lookupMs, floor.lookupMs, 1.15, {}, {}};
-        rows << Row{QStringLiteral("OK press to message"), program.okMs, floor.okMs, 1.15, {}, {}};
+        rows << Row{QStringLiteral("company switch (server)"), times.switches.program, times.switches.floor, 1.15,
+                    megabytes(times.peak), {}};
+        rows << Row{QStringLiteral("look-up"), times.lookUps.program, times.lookUps.floor, 1.15, {}, {}};
+        rows << Row{QStringLiteral("OK press to message"), times.oks.program, times.oks.floor, 1.15, {}, {}};
     }
 
     // Start-up as a whole process.
@@ -403,6 +475,8 @@ int main(int argc, char** argv)
         if (arguments.size() == 4 && arguments[1] == QLatin1String("--make-catalogue")) {
             // For profiling one case on its own: kolvane_bench --memory window <file> <n>.
             Catalogues::createList(arguments[2], arguments[3].toInt());
+        } else if (arguments.size() >= 4 && arguments[1] == QLatin1String("--profile")) {
+            exitCode = profileChild(arguments[2], arguments[3].toInt(), arguments.value(4).toInt());
         } else if (arguments.size() == 5 && arguments[1] == QLatin1String("--memory")) {
             exitCode = memoryChild(arguments[2], arguments[3], arguments[4].toInt());
         } else {
@@ -410,7 +484,8 @@ int main(int argc, char** argv)
             if (arguments.contains(QStringLiteral("--quick"))) {
                 settings.quick = true;
                 settings.sizes = {100, 1000};
-                settings.listRuns = settings.operationRuns = settings.startupRuns = 1;
+                settings.listRuns = settings.largeListRuns = settings.operationRuns = settings.lookUpRuns =
+                    settings.startupRuns = 1;
                 settings.startupSize = 100;
             }
             exitCode = run(settings);
