@@ -46,27 +46,42 @@ struct TIBCustomDataSet::Column {
     TFieldType fieldType = ftUnknown;
 };
 
-// An XSQLDA with room for its variables' values and null indicators.
+// An XSQLDA with room for its variables, and their values and null indicators once the
+// variables are known.
 struct TIBCustomDataSet::Descriptor {
-    explicit Descriptor(int count)
-        : storage(XSQLDA_LENGTH(count > 0 ? count : 1)), data(count > 0 ? count : 1),
-          indicators(count > 0 ? count : 1), describedTypes(count > 0 ? count : 1)
+    explicit Descriptor(int room) : storage(XSQLDA_LENGTH(room > 0 ? room : 1))
     {
         Da()->version = SQLDA_VERSION1;
-        Da()->sqln = static_cast<ISC_SHORT>(count > 0 ? count : 1);
+        Da()->sqln = static_cast<ISC_SHORT>(room > 0 ? room : 1);
     }
     XSQLDA* Da() { return reinterpret_cast<XSQLDA*>(storage.data()); }
     int Count() { return Da()->sqld; }
+    // Output: one value buffer for all columns, each column's room 8-byte aligned.
+    void AllocateColumnValues()
+    {
+        const size_t count = static_cast<size_t>(Count());
+        std::vector<size_t> offsets(count);
+        size_t size = 0;
+        for (size_t i = 0; i < count; ++i) {
+            offsets[i] = size;
+            size += (static_cast<size_t>(Da()->sqlvar[i].sqllen) + 2 + 7) & ~size_t(7);
+        }
+        values.assign(size > 0 ? size : 1, 0);
+        indicators.assign(count, 0);
+        for (size_t i = 0; i < count; ++i) {
+            Da()->sqlvar[i].sqldata = values.data() + offsets[i];
+            Da()->sqlvar[i].sqlind = &indicators[i];
+        }
+    }
 
     std::vector<char> storage;
-    std::vector<std::vector<char>> data;
+    std::vector<char> values;                // output
+    std::vector<std::vector<char>> data;     // input: one buffer per parameter
     std::vector<short> indicators;
-    std::vector<XSQLVAR> describedTypes;  // input: the server's own description
+    std::vector<XSQLVAR> describedTypes;     // input: the server's own description
 };
 
 namespace {
-
-using DescribeFunction = ISC_STATUS (*)(ISC_STATUS*, isc_stmt_handle*, unsigned short, XSQLDA*);
 
 TFieldType FieldTypeOf(int sqlType, int scale, int subType)
 {
@@ -335,8 +350,12 @@ void TIBCustomDataSet::Prepare()
         ISC_STATUS_ARRAY ignored = {};
         ib.isc_dsql_free_statement(ignored, &statement, DSQL_drop);
     };
+    // The prepare call describes the result columns into room for this many; a statement
+    // with more is described once more into room for all.
+    constexpr int ColumnsDescribedWithPrepare = 16;
+    auto output = std::make_unique<Descriptor>(ColumnsDescribedWithPrepare);
     ib.isc_dsql_prepare(status, transaction->Handle(), &statement, 0, preparedText_.c_str(),
-                        static_cast<unsigned short>(database_->SQLDialect()), nullptr);
+                        static_cast<unsigned short>(database_->SQLDialect()), output->Da());
     if (IBFailed(status)) {
         try {
             IBCheck(status);
@@ -357,27 +376,15 @@ void TIBCustomDataSet::Prepare()
             statementType_ = static_cast<int>(ib.isc_vax_integer(buffer + 3, length));
         }
 
-        auto describe = [&](bool bind) {
-            auto descriptor = std::make_unique<Descriptor>(1);
-            auto run = [&](Descriptor& d) {
-                if (bind)
-                    ib.isc_dsql_describe_bind(status, &statement, SQLDA_VERSION1, d.Da());
-                else
-                    ib.isc_dsql_describe(status, &statement, SQLDA_VERSION1, d.Da());
-                IBCheck(status);
-            };
-            run(*descriptor);
-            if (descriptor->Da()->sqld > descriptor->Da()->sqln) {
-                descriptor = std::make_unique<Descriptor>(descriptor->Da()->sqld);
-                run(*descriptor);
-            }
-            return descriptor;
-        };
-
-        std::unique_ptr<Descriptor> output = describe(false);
+        if (output->Da()->sqld > output->Da()->sqln) {
+            output = std::make_unique<Descriptor>(output->Da()->sqld);
+            ib.isc_dsql_describe(status, &statement, SQLDA_VERSION1, output->Da());
+            IBCheck(status);
+        }
         std::vector<Column> columns;
+        columns.reserve(static_cast<size_t>(output->Count()));
         for (int i = 0; i < output->Count(); ++i) {
-            XSQLVAR& var = output->Da()->sqlvar[i];
+            const XSQLVAR& var = output->Da()->sqlvar[i];
             Column column;
             column.name.assign(var.aliasname, static_cast<size_t>(var.aliasname_length));
             column.sqlType = var.sqltype & ~1;
@@ -386,15 +393,18 @@ void TIBCustomDataSet::Prepare()
             column.subType = var.sqlsubtype;
             column.fieldType = FieldTypeOf(column.sqlType, column.scale, column.subType);
             columns.push_back(column);
-            output->data[i].assign(static_cast<size_t>(var.sqllen) + 2, 0);
-            var.sqldata = output->data[i].data();
-            var.sqlind = &output->indicators[i];
         }
-        std::unique_ptr<Descriptor> input = describe(true);
-        for (int i = 0; i < input->Count(); ++i)
-            input->describedTypes[i] = input->Da()->sqlvar[i];
+        output->AllocateColumnValues();
+        // Room for the named parameters: a statement that takes another number is refused
+        // whatever the variables hold, so one description is enough.
+        auto input = std::make_unique<Descriptor>(static_cast<int>(paramOccurrences_.size()));
+        ib.isc_dsql_describe_bind(status, &statement, SQLDA_VERSION1, input->Da());
+        IBCheck(status);
         if (input->Count() != static_cast<int>(paramOccurrences_.size()))
             throw EIBClientError("Parameter count mismatch in query");
+        input->describedTypes.assign(input->Da()->sqlvar, input->Da()->sqlvar + input->Count());
+        input->data.resize(input->describedTypes.size());
+        input->indicators.assign(input->describedTypes.size(), 0);
 
         statement_ = statement;
         output_ = std::move(output);
