@@ -541,15 +541,13 @@ void TIBCustomDataSet::Open()
     try {
         ExecuteStatement();
         active_ = true;
-        rows_.clear();
-        cacheCapacity_ = 0;
+        rows_.Clear();
         current_ = FetchNext() ? 0 : -1;
         eof_ = current_ < 0;
     } catch (...) {
         active_ = false;
         CloseCursor();
-        rows_.clear();
-        cacheCapacity_ = 0;
+        rows_.Clear();
         current_ = -1;
         eof_ = true;
         UnbindFields();
@@ -562,9 +560,7 @@ void TIBCustomDataSet::Close()
     if (!active_)
         return;
     CloseCursor();
-    rows_.clear();
-    rows_.shrink_to_fit();
-    cacheCapacity_ = 0;
+    rows_.Clear();
     current_ = -1;
     eof_ = true;
     UnbindFields();
@@ -677,10 +673,6 @@ bool TIBCustomDataSet::FetchNext()
         return false;
     }
     IBCheck(status);
-    if (static_cast<int>(rows_.size()) == cacheCapacity_) {
-        cacheCapacity_ += bufferChunks_;
-        rows_.reserve(static_cast<size_t>(cacheCapacity_));
-    }
     // Reused from row to row: the fetch of a long result allocates only the rows themselves.
     std::vector<std::string_view>& cells = fetchedCells_;
     std::vector<bool>& nulls = fetchedNulls_;
@@ -699,8 +691,7 @@ bool TIBCustomDataSet::FetchNext()
             cells[i] = std::string_view(var.sqldata, static_cast<size_t>(var.sqllen));
         }
     }
-    Row row(cells, nulls);
-    rows_.push_back(std::move(row));
+    rows_.Append(Row(cells, nulls), static_cast<size_t>(bufferChunks_));
     return true;
 }
 
@@ -708,7 +699,7 @@ void TIBCustomDataSet::First()
 {
     if (!active_)
         Error("Cannot perform this operation on a closed dataset");
-    current_ = rows_.empty() ? -1 : 0;
+    current_ = rows_.Empty() ? -1 : 0;
     eof_ = current_ < 0;
 }
 
@@ -718,7 +709,7 @@ void TIBCustomDataSet::Next()
         Error("Cannot perform this operation on a closed dataset");
     if (eof_)
         return;
-    if (current_ + 1 < static_cast<int>(rows_.size()) || FetchNext())
+    if (current_ + 1 < static_cast<int>(rows_.Size()) || FetchNext())
         ++current_;
     else
         eof_ = true;
@@ -726,7 +717,7 @@ void TIBCustomDataSet::Next()
 
 int TIBCustomDataSet::RecordCount() const
 {
-    return active_ ? static_cast<int>(rows_.size()) : 0;
+    return active_ ? static_cast<int>(rows_.Size()) : 0;
 }
 
 bool TIBCustomDataSet::Locate(const std::string& fieldName, const std::string& value)
@@ -737,7 +728,7 @@ bool TIBCustomDataSet::Locate(const std::string& fieldName, const std::string& v
     const int remembered = current_;
     const std::string wanted = TrimTrailingControls(value);
     for (int row = 0;; ++row) {
-        if (row >= static_cast<int>(rows_.size()) && !FetchNext())
+        if (row >= static_cast<int>(rows_.Size()) && !FetchNext())
             break;
         if (!field->IsNullAt(row) && TrimTrailingControls(field->TextAt(row)) == wanted) {
             current_ = row;
@@ -752,7 +743,7 @@ bool TIBCustomDataSet::Locate(const std::string& fieldName, const std::string& v
 
 bool TIBCustomDataSet::CellIsNull(int row, int column) const
 {
-    if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 ||
+    if (row < 0 || row >= static_cast<int>(rows_.Size()) || column < 0 ||
         column >= static_cast<int>(columns_.size()))
         return true;
     return rows_[static_cast<size_t>(row)].IsNull(static_cast<size_t>(column));
@@ -849,6 +840,18 @@ TIBCustomDataSet::Row::Row(const std::vector<std::string_view>& cells, const std
         end += static_cast<uint32_t>(cells[i].size());
         ends[i] = end | (nulls[i] ? NullBit : 0);
     }
+}
+
+void TIBCustomDataSet::RecordCache::Append(Row&& row, size_t chunkSize)
+{
+    if (size_ == Capacity()) {
+        if (chunks_.empty())
+            chunkSize_ = chunkSize > 0 ? chunkSize : 1;
+        chunks_.emplace_back();
+        chunks_.back().reserve(chunkSize_);
+    }
+    chunks_.back().push_back(std::move(row));
+    ++size_;
 }
 
 std::string_view TIBCustomDataSet::Row::Cell(size_t column) const

@@ -91,8 +91,8 @@ public:
     int ParamCount() const { return static_cast<int>(params_.size()); }
 
     // The record cache, to watch fetching on demand.
-    int FetchedRecordCount() const { return static_cast<int>(rows_.size()); }
-    int RecordCacheCapacity() const { return cacheCapacity_; }
+    int FetchedRecordCount() const { return static_cast<int>(rows_.Size()); }
+    int RecordCacheCapacity() const { return static_cast<int>(rows_.Capacity()); }
 
     // The layer's own plumbing.
     void AddField(TField* field);
@@ -137,6 +137,25 @@ private:
         size_t columns_ = 0;
         std::unique_ptr<char[]> bytes_;
     };
+    // The fetched rows, grown a chunk of rows at a time. Chunks are separate blocks: growing
+    // never moves the rows already held, which for a long fetch copied the whole cache
+    // again at every chunk.
+    class RecordCache {
+    public:
+        void Clear() { chunks_.clear(); chunks_.shrink_to_fit(); size_ = 0; }
+        size_t Size() const { return size_; }
+        bool Empty() const { return size_ == 0; }
+        size_t Capacity() const { return chunks_.size() * chunkSize_; }
+        // Starts a new chunk of chunkSize rows when the cache is full (the size of the
+        // first chunk is kept until the cache is cleared).
+        void Append(Row&& row, size_t chunkSize);
+        const Row& operator[](size_t index) const { return chunks_[index / chunkSize_][index % chunkSize_]; }
+
+    private:
+        std::vector<std::vector<Row>> chunks_;
+        size_t chunkSize_ = 1;
+        size_t size_ = 0;
+    };
     struct Descriptor;
 
     TIBTransaction* EffectiveTransaction() const;
@@ -170,10 +189,9 @@ private:
     bool allFetched_ = false;
 
     bool active_ = false;
-    std::vector<Row> rows_;
+    RecordCache rows_;
     std::vector<std::string_view> fetchedCells_;
     std::vector<bool> fetchedNulls_;
-    int cacheCapacity_ = 0;
     int current_ = -1;
     bool eof_ = true;
 
