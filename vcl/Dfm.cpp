@@ -4,6 +4,8 @@
 
 #include <QChar>
 
+#include <cstring>
+
 namespace {
 
 [[noreturn]] void wrongKind(const DfmValue& v, const char* wanted)
@@ -211,23 +213,7 @@ private:
         } else if (c == '{') {
             v.kind = DfmValue::Kind::Binary;
             advance();
-            QByteArray hex;
-            for (;;) {
-                skipBlanks();
-                if (atEnd())
-                    fail(QStringLiteral("'}' expected"));
-                if (peek() == '}') {
-                    advance();
-                    break;
-                }
-                if (!isHex(peek()))
-                    fail(QStringLiteral("Invalid binary value"));
-                hex.append(peek());
-                advance();
-            }
-            if (hex.size() % 2)
-                fail(QStringLiteral("Invalid binary value: odd number of digits"));
-            v.bytes = QByteArray::fromHex(hex);
+            v.bytes = parseBinary();
         } else if (c == '<') {
             v.kind = DfmValue::Kind::Collection;
             advance();
@@ -262,6 +248,54 @@ private:
             fail(QStringLiteral("Invalid property value"));
         }
         return v;
+    }
+
+    // The digits up to '}', blanks between them ignored, decoded as they are read: pictures
+    // make up most of a form's text, so this loop is the reader's hottest.
+    QByteArray parseBinary()
+    {
+        const char* const text = s_.constData();
+        const int size = int(s_.size());
+        // Room for every digit up to the first '}' (or the end, which is then an error).
+        const void* close = std::memchr(text + pos_, '}', size_t(size - pos_));
+        QByteArray bytes(int((close ? static_cast<const char*>(close) : text + size) - (text + pos_)) / 2,
+                         Qt::Uninitialized);
+        char* out = bytes.data();
+        int high = -1;  // the first digit of a pair, until its second comes
+        for (;;) {
+            while (pos_ < size) {
+                const char c = text[pos_];
+                int digit;
+                if (c >= '0' && c <= '9')
+                    digit = c - '0';
+                else if (c >= 'A' && c <= 'F')
+                    digit = c - 'A' + 10;
+                else if (c >= 'a' && c <= 'f')
+                    digit = c - 'a' + 10;
+                else
+                    break;
+                ++pos_;
+                if (high < 0) {
+                    high = digit;
+                } else {
+                    *out++ = char(high << 4 | digit);
+                    high = -1;
+                }
+            }
+            skipBlanks();
+            if (atEnd())
+                fail(QStringLiteral("'}' expected"));
+            if (peek() == '}') {
+                advance();
+                break;
+            }
+            if (!isHex(peek()))
+                fail(QStringLiteral("Invalid binary value"));
+        }
+        if (high >= 0)
+            fail(QStringLiteral("Invalid binary value: odd number of digits"));
+        bytes.truncate(int(out - bytes.constData()));
+        return bytes;
     }
 
     void parseNumber(DfmValue& v)
