@@ -3,6 +3,8 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -128,27 +130,44 @@ void SortedStringModel::flushPending() const
 
     const int oldCount = int(m_entries.size());
     const int added = int(incoming.size());
+    if (oldCount == 0) {
+        // Nothing to merge with (a list filled in one go): the sorted queue is the list.
+        self->beginInsertRows({}, 0, added - 1);
+        m_entries = std::move(incoming);
+        self->endInsertRows();
+        m_flushing = false;
+        return;
+    }
+    // The old entries go in front of the queue in the queue's own storage, which a long
+    // queue has room for: no second copy of the list while it is merged.
     self->beginInsertRows({}, oldCount, oldCount + added - 1);
-    m_entries.reserve(oldCount + added);
-    for (Entry &e : incoming)
-        m_entries.push_back(std::move(e));
+    incoming.insert(incoming.begin(), std::make_move_iterator(m_entries.begin()),
+                    std::make_move_iterator(m_entries.end()));
+    m_entries = std::move(incoming);
     self->endInsertRows();
 
     emit self->layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> newRowOf(m_entries.size());
-    std::vector<Entry> merged;
-    merged.reserve(m_entries.size());
-    int i = 0;
-    int j = oldCount;
     const int end = int(m_entries.size());
-    while (i < oldCount || j < end) {
+    std::vector<int> newRowOf(static_cast<size_t>(end));
+    for (int i = 0, j = oldCount, row = 0; i < oldCount || j < end; ++row) {
         // Take the new entry only when it sorts strictly before the old one.
         const bool takeNew = i >= oldCount || (j < end && less(m_entries[j], m_entries[i]));
-        const int from = takeNew ? j++ : i++;
-        newRowOf[from] = int(merged.size());
-        merged.push_back(std::move(m_entries[from]));
+        newRowOf[takeNew ? j++ : i++] = row;
     }
-    m_entries = std::move(merged);
+    // Each entry to its row in place, one cycle of the permutation at a time.
+    std::vector<bool> placed(static_cast<size_t>(end), false);
+    for (int start = 0; start < end; ++start) {
+        if (placed[start])
+            continue;
+        Entry carried = std::move(m_entries[start]);
+        int from = start;
+        do {
+            const int to = newRowOf[from];
+            std::swap(carried, m_entries[to]);
+            placed[to] = true;
+            from = to;
+        } while (from != start);
+    }
     const QModelIndexList persistent = persistentIndexList();
     for (const QModelIndex &from : persistent)
         self->changePersistentIndex(from, index(newRowOf[from.row()]));

@@ -18,7 +18,8 @@
 // stable merge) before anything reads the model: rowCount(), data(), texts(),
 // flush(), or at the latest when control returns to the event loop. Views see
 // the merge as rows appended at the end and then moved into place, so
-// persistent indexes (a combo box's current item) follow their entries.
+// persistent indexes (a combo box's current item) follow their entries; into an
+// empty model the rows are inserted already in order.
 //
 // Collation: the given locale; by default the system locale, or Spanish when
 // the system gives the plain "C" locale, which has no case-insensitive order.
