@@ -395,14 +395,15 @@ int run(const Settings& settings)
         const long long base = memoryInChild(env, QStringLiteral("window"), listFiles[0], 0);
         const long long window = memoryInChild(env, QStringLiteral("window"), listFiles[n], n);
         const long long floor = memoryInChild(env, QStringLiteral("floor"), listFiles[n], n);
+        const long long emptyFloor = memoryInChild(env, QStringLiteral("floor"), listFiles[0], 0);
         long long codes = 0;
         {
             Catalogues::InPlace catalogue(listFiles[n], env.catalogueFile());
             for (const QString& code : Floor::fetchSortedCodes(CataloguePath, ListSelect))
                 codes += qsizetype(sizeof(QString)) + code.size() * qsizetype(sizeof(QChar));
         }
-        // The goal: the rise above the empty window (the Qt baseline, with the client library
-        // and an attachment) within twice what the floor needs to hold the same codes sorted.
+        // First reading: the rise above the empty window (the Qt baseline, with the client
+        // library and an attachment) within twice what the floor needs to hold the same codes.
         Row row;
         row.name = QStringLiteral("memory list %1").arg(n);
         row.program = double(window - base) / double(1 << 20);
@@ -412,6 +413,20 @@ int run(const Settings& settings)
         row.note = QStringLiteral("MB above the empty window (%1) against the floor's MB; the code texts: %2")
                        .arg(megabytes(base), megabytes(codes));
         rows << row;
+        // Second reading: what the program needs beyond what it cannot avoid (the engine's own
+        // memory for the same fetch, the floor's peak, and Qt's empty window: the empty
+        // window's rise less the engine's rise for the same empty fetch), against twice the
+        // codes as QString (the string object plus 2 bytes a character).
+        const long long qtWindow = std::max(0LL, base - emptyFloor);
+        const long long beyond = window - floor - qtWindow;
+        Row codesRow;
+        codesRow.name = QStringLiteral("memory beyond floor %1").arg(n);
+        codesRow.program = double(beyond) / double(1 << 20);
+        codesRow.floor = double(codes) / double(1 << 20);
+        codesRow.goal = 2.0;
+        codesRow.note = QStringLiteral("MB above floor's peak (%1) + empty window (%2) against the codes' MB")
+                            .arg(megabytes(floor), megabytes(qtWindow));
+        rows << codesRow;
     }
 
     // Switch, look-up and OK against the server company.
