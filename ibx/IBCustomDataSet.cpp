@@ -541,7 +541,10 @@ void TIBCustomDataSet::Open()
     try {
         ExecuteStatement();
         active_ = true;
-        rows_.Clear();
+        size_t rowBytes = 0;
+        for (const Column& column : columns_)
+            rowBytes += static_cast<size_t>(column.length > 0 ? column.length : 0);
+        rows_.Reset(columns_.size(), rowBytes);
         current_ = FetchNext() ? 0 : -1;
         eof_ = current_ < 0;
     } catch (...) {
@@ -691,7 +694,7 @@ bool TIBCustomDataSet::FetchNext()
             cells[i] = std::string_view(var.sqldata, static_cast<size_t>(var.sqllen));
         }
     }
-    rows_.Append(Row(cells, nulls), static_cast<size_t>(bufferChunks_));
+    rows_.Append(cells, nulls, static_cast<size_t>(bufferChunks_));
     return true;
 }
 
@@ -746,7 +749,7 @@ bool TIBCustomDataSet::CellIsNull(int row, int column) const
     if (row < 0 || row >= static_cast<int>(rows_.Size()) || column < 0 ||
         column >= static_cast<int>(columns_.size()))
         return true;
-    return rows_[static_cast<size_t>(row)].IsNull(static_cast<size_t>(column));
+    return rows_.IsNull(static_cast<size_t>(row), static_cast<size_t>(column));
 }
 
 int TIBCustomDataSet::ColumnSqlType(int column) const
@@ -764,7 +767,7 @@ long long TIBCustomDataSet::CellInteger(int row, int column) const
     if (CellIsNull(row, column))
         return 0;
     const Column& info = columns_[static_cast<size_t>(column)];
-    const std::string_view cell = rows_[static_cast<size_t>(row)].Cell(static_cast<size_t>(column));
+    const std::string_view cell = rows_.Cell(static_cast<size_t>(row), static_cast<size_t>(column));
     switch (info.sqlType) {
     case SQL_SHORT:
     case SQL_LONG:
@@ -789,7 +792,7 @@ std::string TIBCustomDataSet::CellText(int row, int column) const
     if (CellIsNull(row, column))
         return std::string();
     const Column& info = columns_[static_cast<size_t>(column)];
-    const std::string_view cell = rows_[static_cast<size_t>(row)].Cell(static_cast<size_t>(column));
+    const std::string_view cell = rows_.Cell(static_cast<size_t>(row), static_cast<size_t>(column));
     switch (info.sqlType) {
     case SQL_TEXT:
     case SQL_VARYING: return std::string(cell);
@@ -824,25 +827,52 @@ std::string TIBCustomDataSet::CellText(int row, int column) const
     }
 }
 
-TIBCustomDataSet::Row::Row(const std::vector<std::string_view>& cells, const std::vector<bool>& nulls)
-    : columns_(cells.size())
+namespace {
+
+constexpr uint32_t NullBit = 0x80000000u;
+constexpr uint16_t NarrowNullBit = 0x8000u;
+constexpr size_t CacheBlockSize = 64 * 1024;
+
+}  // namespace
+
+void TIBCustomDataSet::RecordCache::Reset(size_t columns, size_t rowBytes)
 {
-    size_t size = columns_ * sizeof(uint32_t);
-    for (std::string_view cell : cells)
-        size += cell.size();
-    bytes_ = std::make_unique<char[]>(size);
-    uint32_t* ends = reinterpret_cast<uint32_t*>(bytes_.get());
-    char* data = bytes_.get() + columns_ * sizeof(uint32_t);
-    uint32_t end = 0;
-    for (size_t i = 0; i < columns_; ++i) {
-        if (!cells[i].empty())
-            std::memcpy(data + end, cells[i].data(), cells[i].size());
-        end += static_cast<uint32_t>(cells[i].size());
-        ends[i] = end | (nulls[i] ? NullBit : 0);
-    }
+    Clear();
+    columns_ = columns;
+    wideEnds_ = rowBytes >= NarrowNullBit;
 }
 
-void TIBCustomDataSet::RecordCache::Append(Row&& row, size_t chunkSize)
+void TIBCustomDataSet::RecordCache::Clear()
+{
+    chunks_.clear();
+    chunks_.shrink_to_fit();
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    free_ = nullptr;
+    freeLeft_ = 0;
+    size_ = 0;
+}
+
+char* TIBCustomDataSet::RecordCache::Allocate(size_t size)
+{
+    if (size > CacheBlockSize / 4) {
+        // A long row gets a block of its own; the current block stays open for short ones.
+        blocks_.push_back(std::make_unique<char[]>(size));
+        return blocks_.back().get();
+    }
+    if (size > freeLeft_) {
+        blocks_.push_back(std::make_unique<char[]>(CacheBlockSize));
+        free_ = blocks_.back().get();
+        freeLeft_ = CacheBlockSize;
+    }
+    char* bytes = free_;
+    free_ += size;
+    freeLeft_ -= size;
+    return bytes;
+}
+
+void TIBCustomDataSet::RecordCache::Append(const std::vector<std::string_view>& cells,
+                                           const std::vector<bool>& nulls, size_t chunkSize)
 {
     if (size_ == Capacity()) {
         if (chunks_.empty())
@@ -850,16 +880,53 @@ void TIBCustomDataSet::RecordCache::Append(Row&& row, size_t chunkSize)
         chunks_.emplace_back();
         chunks_.back().reserve(chunkSize_);
     }
-    chunks_.back().push_back(std::move(row));
+    const size_t endWidth = wideEnds_ ? sizeof(uint32_t) : sizeof(uint16_t);
+    size_t size = columns_ * endWidth;
+    for (size_t i = 0; i < columns_; ++i)
+        size += cells[i].size();
+    char* row = Allocate(size > 0 ? size : 1);
+    char* data = row + columns_ * endWidth;
+    uint32_t end = 0;
+    for (size_t i = 0; i < columns_; ++i) {
+        if (!cells[i].empty())
+            std::memcpy(data + end, cells[i].data(), cells[i].size());
+        end += static_cast<uint32_t>(cells[i].size());
+        if (wideEnds_) {
+            const uint32_t stored = end | (nulls[i] ? NullBit : 0);
+            std::memcpy(row + i * sizeof stored, &stored, sizeof stored);
+        } else {
+            const uint16_t stored = static_cast<uint16_t>(end | (nulls[i] ? NarrowNullBit : 0));
+            std::memcpy(row + i * sizeof stored, &stored, sizeof stored);
+        }
+    }
+    chunks_.back().push_back(row);
     ++size_;
 }
 
-std::string_view TIBCustomDataSet::Row::Cell(size_t column) const
+uint32_t TIBCustomDataSet::RecordCache::End(const char* row, size_t column) const
 {
-    const uint32_t* ends = Ends();
-    const uint32_t begin = column == 0 ? 0 : ends[column - 1] & ~NullBit;
-    const uint32_t end = ends[column] & ~NullBit;
-    return std::string_view(bytes_.get() + columns_ * sizeof(uint32_t) + begin, end - begin);
+    if (wideEnds_) {
+        uint32_t stored = 0;
+        std::memcpy(&stored, row + column * sizeof stored, sizeof stored);
+        return stored;
+    }
+    uint16_t stored = 0;
+    std::memcpy(&stored, row + column * sizeof stored, sizeof stored);
+    return (stored & ~NarrowNullBit) | ((stored & NarrowNullBit) ? NullBit : 0);
+}
+
+bool TIBCustomDataSet::RecordCache::IsNull(size_t row, size_t column) const
+{
+    return (End(RowBytes(row), column) & NullBit) != 0;
+}
+
+std::string_view TIBCustomDataSet::RecordCache::Cell(size_t row, size_t column) const
+{
+    const char* bytes = RowBytes(row);
+    const uint32_t begin = column == 0 ? 0 : End(bytes, column - 1) & ~NullBit;
+    const uint32_t end = End(bytes, column) & ~NullBit;
+    const size_t endWidth = wideEnds_ ? sizeof(uint32_t) : sizeof(uint16_t);
+    return std::string_view(bytes + columns_ * endWidth + begin, end - begin);
 }
 
 std::string TIBCustomDataSet::BlobText(std::string_view cell) const

@@ -57,6 +57,8 @@ private slots:
     void stringFieldReading();
     void resultColumnFields();
     void fetchesOnDemand();
+    void cachedRowsReadBack_data();
+    void cachedRowsReadBack();
     void locate_data();
     void locate();
     void locateWithoutMatchKeepsRow();
@@ -214,6 +216,54 @@ void TestDataSet::fetchesOnDemand()
     q->Next();
     QVERIFY(q->Eof());
     QCOMPARE(q->FieldByName("n")->AsInteger(), 100000LL);
+}
+
+// Every cell of every cached row reads back as fetched, whatever the row's width: rows whose
+// columns fit in 32 KB, wider ones, and rows longer than the cache's blocks.
+void TestDataSet::cachedRowsReadBack_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("narrow rows, two chunks") << "VARCHAR(100)" << 90 << 1500;
+    QTest::newRow("wide columns, short values") << "VARCHAR(20000)" << 5 << 1200;
+    QTest::newRow("rows longer than a block") << "VARCHAR(20000)" << 19000 << 120;
+}
+
+void TestDataSet::cachedRowsReadBack()
+{
+    QFETCH(QString, type);
+    QFETCH(int, length);
+    QFETCH(int, rows);
+    const QString file = FirebirdTestEnv::instance().scratchPath("cached");
+    TestDatabase::create(file, QStringLiteral("CREATE TABLE cached (k INTEGER, a %1, b %1);\n"
+                                              "SET TERM ^ ;\n"
+                                              "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN\n"
+                                              "  WHILE (i < %2) DO BEGIN\n"
+                                              "    INSERT INTO cached VALUES (:i, IIF(MOD(:i, 3) = 0, NULL,\n"
+                                              "      LPAD('', %3, 'a') || :i), IIF(MOD(:i, 5) = 0, '', 'b' || :i));\n"
+                                              "    i = i + 1;\n"
+                                              "  END\n"
+                                              "END^\n"
+                                              "SET TERM ; ^\n")
+                                   .arg(type)
+                                   .arg(rows)
+                                   .arg(length));
+    Connection c(file);
+    auto q = c.query("q", "select k, a, b from cached order by k");
+    q->Open();
+    while (!q->Eof())
+        q->Next();
+    QCOMPARE(q->RecordCount(), rows);
+    TField* a = q->FieldByName("A");
+    TField* b = q->FieldByName("B");
+    for (int i = 0; i < rows; ++i) {
+        QCOMPARE(q->FieldByName("K")->TextAt(i), std::to_string(i));
+        QCOMPARE(q->CellIsNull(i, 1), i % 3 == 0);
+        QCOMPARE(a->TextAt(i), i % 3 == 0 ? std::string() : std::string(size_t(length), 'a') + std::to_string(i));
+        QCOMPARE(q->CellIsNull(i, 2), false);
+        QCOMPARE(b->TextAt(i), i % 5 == 0 ? std::string() : "b" + std::to_string(i));
+    }
 }
 
 void TestDataSet::locate_data()
