@@ -8,6 +8,7 @@
 #include "ConnectionSettings.h"
 #include "Dialogs.h"
 #include "FirebirdTestEnv.h"
+#include "ProgramEnvironment.h"
 #include "Forms.h"
 #include "IBClient.h"
 #include "IBDatabase.h"
@@ -205,18 +206,6 @@ OperationTimes operationCases(const Settings& settings, const std::string& compa
 // ---------------------------------------------------------------------------------------------
 // Processes: start-up and memory
 
-QProcessEnvironment childEnvironment(const FirebirdTestEnv& env)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // No stored settings and no credential store to wait for: the catalogue is embedded.
-    const QString home = env.scratchDir() + QStringLiteral("/home");
-    QDir().mkpath(home);
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    return environment;
-}
 
 // Wall time of one run of a program that ends by itself.
 double runToEnd(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
@@ -449,7 +438,7 @@ int run(const Settings& settings)
         std::printf("Start-up...\n");
         std::fflush(stdout);
         Catalogues::InPlace catalogue(listFiles[settings.startupSize], env.catalogueFile());
-        const QProcessEnvironment environment = childEnvironment(env);
+        const QProcessEnvironment environment = ProgramEnvironment(env);
         const QString dir = QCoreApplication::applicationDirPath();
         const QString probe = dir + QStringLiteral("/kolvane_bench_probe");
         const QString minimal = dir + QStringLiteral("/kolvane_bench_minimal");

@@ -1,6 +1,7 @@
 // The real program's entry, run as a process: a normal end by Cancelar, and the start-up
 // failures when the client library is missing or lacks its entry points.
 #include "FirebirdTestEnv.h"
+#include "ProgramEnvironment.h"
 #include "TestDatabase.h"
 
 #include <QDir>
@@ -26,15 +27,7 @@ QString unescaped(QString text)
 ProbeRun runProbe(const QString& program)
 {
     FirebirdTestEnv& env = FirebirdTestEnv::instance();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // The program's own settings: none stored, no credential store to wait for; the
-    // catalogue is reached embedded, which needs no password.
-    const QString home = env.scratchDir() + QStringLiteral("/home");
-    QDir().mkpath(home);
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    const QProcessEnvironment environment = ProgramEnvironment(env);
 
     QProcess process;
     process.setProcessEnvironment(environment);
