@@ -31,7 +31,6 @@ std::vector<std::string> toByteLines(const QStringList& lines)
     return out;
 }
 
-
 // Resolves a reference to another data-access component once the description is read;
 // `part` picks what the reference must name (its database or its transaction).
 template <class Part, class Assign>
