@@ -8,11 +8,6 @@
 
 namespace {
 
-bool toBool(const DfmValue& value)
-{
-    return value.toString().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-}
-
 std::string toBytes(const DfmValue& value)
 {
     return ToWindows1252(value.toString());
@@ -81,15 +76,15 @@ public:
         else if (name == QLatin1String("Params.Strings"))
             db->Params() = toByteLines(value.toStrings());
         else if (name == QLatin1String("LoginPrompt"))
-            db->SetLoginPrompt(toBool(value));
+            db->SetLoginPrompt(value.toBool());
         else if (name == QLatin1String("SQLDialect"))
             db->SetSQLDialect(static_cast<int>(value.toInteger()));
         else if (name == QLatin1String("IdleTimer"))
             db->SetIdleTimer(static_cast<int>(value.toInteger()));
         else if (name == QLatin1String("AllowStreamedConnected"))
-            db->SetAllowStreamedConnected(toBool(value));
+            db->SetAllowStreamedConnected(value.toBool());
         else if (name == QLatin1String("Connected"))
-            db->SetStreamedConnected(toBool(value));
+            db->SetStreamedConnected(value.toBool());
         else if (name == QLatin1String("DefaultTransaction"))
             resolveReference(reader, name, value, &DataAccessHolder::Transaction,
                              [db](TIBTransaction* target) { db->SetDefaultTransaction(target); });
@@ -115,7 +110,7 @@ public:
     {
         TIBTransaction* tr = object();
         if (name == QLatin1String("Active"))
-            tr->SetStreamedActive(toBool(value));
+            tr->SetStreamedActive(value.toBool());
         else if (name == QLatin1String("DefaultDatabase"))
             resolveReference(reader, name, value, &DataAccessHolder::Database,
                              [tr](TIBDatabase* target) { tr->SetDefaultDatabase(target); });
@@ -161,7 +156,7 @@ public:
         else if (name == QLatin1String("BufferChunks"))
             ds->SetBufferChunks(static_cast<int>(value.toInteger()));
         else if (name == QLatin1String("CachedUpdates")) {
-            if (toBool(value))
+            if (value.toBool())
                 throw EReadError(QStringLiteral("Cached updates are not supported"));
         } else if (!readSql(ds, name, value))
             Holder<T>::ReadProperty(name, value, reader);

@@ -482,6 +482,23 @@ QStringList DfmValue::setItems() const
     return names;
 }
 
+unsigned DfmValue::setFlags(std::initializer_list<std::pair<const char*, unsigned>> flags) const
+{
+    unsigned result = 0;
+    for (const QString& item : setItems()) {
+        bool known = false;
+        for (const auto& [identifier, flag] : flags) {
+            if (item == QLatin1String(identifier)) {
+                result |= flag;
+                known = true;
+            }
+        }
+        if (!known)
+            throw EReadError(QStringLiteral("Invalid property value %1").arg(item));
+    }
+    return result;
+}
+
 QByteArray DfmValue::binary() const
 {
     if (kind != Kind::Binary)

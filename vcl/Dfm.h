@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct DfmValue {
     bool toBool() const;       // the identifiers True and False
     QStringList toStrings() const;  // a List of strings
     QStringList setItems() const;
+    // A Set as flags: each identifier must be one of `flags`, else "Invalid property value".
+    unsigned setFlags(std::initializer_list<std::pair<const char*, unsigned>> flags) const;
     QByteArray binary() const;
     const std::vector<DfmCollectionItem>& items() const;
 

@@ -322,19 +322,10 @@ void TForm::ReadProperty(const QString& name, const DfmValue& value, TReader& re
             throw EReadError(QStringLiteral("Invalid property value %1").arg(style));
         SetClientSize(clientWidth_, clientHeight_);
     } else if (is(name, "BorderIcons")) {
-        borderIcons_ = 0;
-        for (const QString& icon : value.setItems()) {
-            if (icon == QLatin1String("biSystemMenu"))
-                borderIcons_ |= biSystemMenu;
-            else if (icon == QLatin1String("biMinimize"))
-                borderIcons_ |= biMinimize;
-            else if (icon == QLatin1String("biMaximize"))
-                borderIcons_ |= biMaximize;
-            else if (icon == QLatin1String("biHelp"))
-                borderIcons_ |= biHelp;
-            else
-                throw EReadError(QStringLiteral("Invalid property value %1").arg(icon));
-        }
+        borderIcons_ = value.setFlags({{"biSystemMenu", biSystemMenu},
+                                       {"biMinimize", biMinimize},
+                                       {"biMaximize", biMaximize},
+                                       {"biHelp", biHelp}});
     } else if (is(name, "Position")) {
         static const char* const positions[] = {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter", "poDesktopCenter"};
         const QString position = value.toString();

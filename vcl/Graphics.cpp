@@ -212,19 +212,8 @@ bool TFont::ReadProperty(const QString& sub, const DfmValue& value)
         else
             value.toString();
     } else if (sub.compare(QLatin1String("Style"), Qt::CaseInsensitive) == 0) {
-        TFontStyles style = 0;
-        for (const QString& item : value.setItems()) {
-            if (item == QLatin1String("fsBold"))
-                style |= fsBold;
-            else if (item == QLatin1String("fsItalic"))
-                style |= fsItalic;
-            else if (item == QLatin1String("fsUnderline"))
-                style |= fsUnderline;
-            else if (item == QLatin1String("fsStrikeOut"))
-                style |= fsStrikeOut;
-            else
-                throw EReadError(QStringLiteral("Invalid property value %1").arg(item));
-        }
+        const TFontStyles style = value.setFlags(
+            {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}});
         SetStyle(style);
     } else if (sub.compare(QLatin1String("Pitch"), Qt::CaseInsensitive) == 0) {
         value.toString();
