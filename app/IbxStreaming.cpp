@@ -5,6 +5,8 @@
 #include "IBQuery.h"
 
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -41,6 +43,11 @@ void resolveReference(TReader& reader, const QString& property, const DfmValue& 
     });
 }
 
+template <class T, class = void>
+struct hasLoadedStep : std::false_type {};
+template <class T>
+struct hasLoadedStep<T, std::void_t<decltype(std::declval<T&>().Loaded())>> : std::true_type {};
+
 // A holder that owns its data-access object and gives it the component's name.
 template <class T, class Base = DataAccessHolder>
 class Holder : public Base {
@@ -56,6 +63,9 @@ public:
     void Loaded() override
     {
         object_->SetName(ToWindows1252(this->Name()));
+        // Connections and transactions drop their stored connected or active state here.
+        if constexpr (hasLoadedStep<T>::value)
+            object_->Loaded();
         Base::Loaded();
     }
 
@@ -93,12 +103,6 @@ public:
         else
             Holder::ReadProperty(name, value, reader);
     }
-
-    void Loaded() override
-    {
-        Holder::Loaded();
-        object()->Loaded();
-    }
 };
 
 class TransactionHolder : public Holder<TIBTransaction> {
@@ -128,12 +132,6 @@ public:
                 throw EReadError(QStringLiteral("A transaction idle timer is not supported"));
         } else
             Holder::ReadProperty(name, value, reader);
-    }
-
-    void Loaded() override
-    {
-        Holder::Loaded();
-        object()->Loaded();
     }
 };
 
