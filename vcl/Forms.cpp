@@ -4,14 +4,13 @@
 #include "ComCtrls.h"
 #include "Dialogs.h"
 #include "ExtCtrls.h"
+#include "IconImages.h"
 #include "StdCtrls.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QIcon>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
@@ -344,21 +343,10 @@ void TForm::ReadProperty(const QString& name, const DfmValue& value, TReader& re
     } else if (is(name, "OnKeyDown")) {
         OnKeyDown = reader.KeyEvent(value.toString());
     } else if (is(name, "Icon.Data")) {
-        QByteArray data = value.binary();
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "ico");
+        // Every image is offered, so the window manager can pick the size it shows.
         QIcon icon;
-        for (;;) {
-            const QImage image = reader.read();
-            if (image.isNull())
-                break;
+        for (const QImage& image : ReadIconImages(value.binary()))
             icon.addPixmap(QPixmap::fromImage(image));
-            if (!reader.jumpToNextImage())
-                break;
-        }
-        if (icon.isNull())
-            throw EReadError(QStringLiteral("Invalid icon data: %1").arg(reader.errorString()));
         window_->setWindowIcon(icon);
     } else if (is(name, "PixelsPerInch")) {
         pixelsPerInch_ = int(value.toInteger());

@@ -2,8 +2,7 @@
 //   makeart <output folder>
 // bbok.bmp, bbcancel.bmp   button glyphs, 16 colours, enabled and disabled image side by side
 // kolvane.ico              the program icon, 15 uncompressed images
-// *.dfmhex                 the same bytes as hex lines for the form description
-//                          (a glyph is preceded by its 4-byte length, the icon by nothing)
+// embedart puts them into the form description.
 
 #include <QByteArray>
 #include <QColor>
@@ -353,22 +352,6 @@ QByteArray icoFile()
 
 // ---------------------------------------------------------------- output
 
-QByteArray hexLines(const QByteArray &bytes)
-{
-    QByteArray text;
-    for (int i = 0; i < bytes.size(); i += 32)
-        text += bytes.mid(i, 32).toHex().toUpper() + '\n';
-    return text;
-}
-
-QByteArray withLength(const QByteArray &bytes)
-{
-    Bytes out;
-    out.u32(uint32_t(bytes.size()));
-    out.append(bytes);
-    return out.data;
-}
-
 bool write(const QDir &dir, const QString &name, const QByteArray &bytes)
 {
     QFile f(dir.filePath(name));
@@ -396,10 +379,7 @@ int main(int argc, char **argv)
     const QByteArray cancel = bmp4(cancelGlyph());
     const QByteArray icon = icoFile();
     const bool written = write(dir, "bbok.bmp", ok)
-        && write(dir, "bbok.dfmhex", hexLines(withLength(ok)))
         && write(dir, "bbcancel.bmp", cancel)
-        && write(dir, "bbcancel.dfmhex", hexLines(withLength(cancel)))
-        && write(dir, "kolvane.ico", icon)
-        && write(dir, "kolvane.dfmhex", hexLines(icon));
+        && write(dir, "kolvane.ico", icon);
     return written ? 0 : 1;
 }

@@ -15,6 +15,9 @@
 #include <QSizeGrip>
 #include <QTemporaryDir>
 
+#include <set>
+#include <utility>
+
 namespace {
 
 // How a control's font is declared: the window's, the labels' or the instruction list's.
@@ -260,7 +263,11 @@ private slots:
         QCOMPARE(window->Font()->Height(), -11);
         QCOMPARE(window->Font()->Style(), TFontStyles(0));
         QCOMPARE(window->Font()->Color(), clWindowText);
-        QVERIFY(!widget->windowIcon().isNull());
+        // Every size of the icon is offered to the window manager, the 256-pixel one too.
+        std::set<std::pair<int, int>> iconSizes;
+        for (const QSize& size : widget->windowIcon().availableSizes())
+            iconSizes.insert({size.width(), size.height()});
+        QVERIFY(iconSizes == (std::set<std::pair<int, int>>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {256, 256}}));
         QCOMPARE(window->ControlCount(), 13);
     }
 

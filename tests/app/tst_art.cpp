@@ -1,3 +1,6 @@
+#include "Dfm.h"
+#include "IconImages.h"
+
 #include <QFile>
 #include <QImage>
 #include <QtEndian>
@@ -8,6 +11,27 @@
 static QString artFile(const char *name)
 {
     return QStringLiteral(KOLVANE_ART_DIR "/") + QLatin1String(name);
+}
+
+// A property of a component of the description compiled into the program.
+static DfmValue formProperty(const QString &component, const QString &property)
+{
+    QFile f(QStringLiteral(":/forms/Umain.dfm"));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("the form description is not compiled in");
+    const DfmObject form = ParseDfm(f.readAll());
+    const DfmObject *object = &form;
+    if (component != form.name) {
+        object = nullptr;
+        for (const DfmObject &child : form.children)
+            if (child.name == component)
+                object = &child;
+    }
+    if (object)
+        for (const auto &p : object->properties)
+            if (p.first == property)
+                return p.second;
+    qFatal("%s.%s is not in the form description", qPrintable(component), qPrintable(property));
 }
 
 static bool hasColour(const QImage &image, const QRect &area, QRgb colour)
@@ -25,9 +49,10 @@ class TestArt : public QObject
 private slots:
     void glyph_data();
     void glyph();
-    void glyphDescriptionHex_data();
-    void glyphDescriptionHex();
+    void formHoldsTheArt_data();
+    void formHoldsTheArt();
     void icon();
+    void iconImages();
 };
 
 void TestArt::glyph_data()
@@ -73,25 +98,35 @@ void TestArt::glyph()
         }
 }
 
-void TestArt::glyphDescriptionHex_data()
+// The description compiled into the program holds exactly the art the generator drew.
+void TestArt::formHoldsTheArt_data()
 {
-    QTest::addColumn<QString>("bmp");
-    QTest::addColumn<QString>("hex");
-    QTest::newRow("ok") << artFile("bbok.bmp") << artFile("bbok.dfmhex");
-    QTest::newRow("cancel") << artFile("bbcancel.bmp") << artFile("bbcancel.dfmhex");
+    QTest::addColumn<QString>("component");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("lengthFirst");
+    QTest::newRow("icon") << QStringLiteral("Fmain") << QStringLiteral("Icon.Data") << artFile("kolvane.ico") << false;
+    QTest::newRow("ok") << QStringLiteral("btok") << QStringLiteral("Glyph.Data") << artFile("bbok.bmp") << true;
+    QTest::newRow("cancel") << QStringLiteral("btcancelar") << QStringLiteral("Glyph.Data") << artFile("bbcancel.bmp") << true;
 }
 
-void TestArt::glyphDescriptionHex()
+void TestArt::formHoldsTheArt()
 {
-    QFETCH(QString, bmp);
-    QFETCH(QString, hex);
-    QFile b(bmp), h(hex);
-    QVERIFY(b.open(QIODevice::ReadOnly));
-    QVERIFY(h.open(QIODevice::ReadOnly));
-    const QByteArray bytes = b.readAll();
-    const QByteArray decoded = QByteArray::fromHex(h.readAll().replace('\n', ""));
-    QCOMPARE(qFromLittleEndian<quint32>(decoded.constData()), quint32(bytes.size()));
-    QCOMPARE(decoded.mid(4), bytes);
+    QFETCH(QString, component);
+    QFETCH(QString, property);
+    QFETCH(QString, file);
+    QFETCH(bool, lengthFirst);
+
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const QByteArray stored = formProperty(component, property).binary();
+    if (lengthFirst) {
+        QCOMPARE(qFromLittleEndian<quint32>(stored.constData()), quint32(bytes.size()));
+        QCOMPARE(stored.mid(4), bytes);
+    } else {
+        QCOMPARE(stored, bytes);
+    }
 }
 
 void TestArt::icon()
@@ -132,11 +167,20 @@ void TestArt::icon()
             expected.insert({size, bits});
     QVERIFY(seen == expected);
 
-    // Qt reads it as an icon too, and the description's hex is the file itself.
-    QCOMPARE(QImage::fromData(ico, "ICO").isNull(), false);
-    QFile h(artFile("kolvane.dfmhex"));
-    QVERIFY(h.open(QIODevice::ReadOnly));
-    QCOMPARE(QByteArray::fromHex(h.readAll().replace('\n', "")), ico);
+}
+
+// What the window offers the window manager: every image, transparent around the emblem.
+void TestArt::iconImages()
+{
+    const QList<QImage> images = ReadIconImages(formProperty("Fmain", "Icon.Data").binary());
+    QCOMPARE(images.size(), 15);
+    for (const QImage& image : images) {
+        QVERIFY(image.width() == image.height());
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        const QPoint middle(image.width() / 2, image.height() / 2);
+        QCOMPARE(qAlpha(image.pixel(middle)), 255);
+    }
+    QCOMPARE(images.last().size(), QSize(256, 256));
 }
 
 QTEST_MAIN(TestArt)
