@@ -114,8 +114,10 @@ private slots:
             QFile::remove(file);  // left by an earlier run; nothing has them open now
         TestDatabase::createCatalogue(served(catalogue_), {TestDatabase::catalogueRow("1", CompanyDrivePath),
                                                            TestDatabase::catalogueRow("2", companyByPath_)});
-        for (const QString& file : {companyByDrive_, companyByPath_})
-            TestDatabase::createCompany(served(file), {{Tipo, InitialNumber}});
+        // Made through the alias: the server knows it before any test relies on it.
+        TestDatabase::createCompany(served(CompanyDrivePath), {{Tipo, InitialNumber}});
+        TestDatabase::createCompany(served(companyByPath_), {{Tipo, InitialNumber}});
+        QVERIFY(QFile::exists(companyByDrive_));
         WindowFixture::initEnvironment();
     }
 

@@ -1,7 +1,9 @@
 #include "FirebirdTestEnv.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -24,6 +26,7 @@ QString AliasLine(const QString& alias, const QString& file)
 void SuperServer::addAlias(const QString& alias, const QString& file) const
 {
     QFile conf(root + QStringLiteral("/databases.conf"));
+    const QDateTime before = QFileInfo(conf).lastModified();
     QString text;
     if (conf.open(QIODevice::ReadOnly))
         text = QString::fromUtf8(conf.readAll());
@@ -36,6 +39,9 @@ void SuperServer::addAlias(const QString& alias, const QString& file) const
     if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write %s", qPrintable(conf.fileName()));
     conf.write((kept + AliasLine(alias, file)).toUtf8());
+    // The server reads the file again only when its time in whole seconds has changed.
+    if (before.isValid() && QFileInfo(conf).lastModified().toSecsSinceEpoch() == before.toSecsSinceEpoch())
+        conf.setFileTime(before.addSecs(1), QFileDevice::FileModificationTime);
 }
 
 FirebirdTestEnv& FirebirdTestEnv::instance()
