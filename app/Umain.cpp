@@ -174,7 +174,8 @@ void TFmain::btokClick(TObject*)
     ConectarEmpresa(cbodatos->Text());
     const QString tipo = edtipofiscal->Text();
     const QString numero = ednumeroactual->Text();
-    if (tipo.size() != 2 || numero.size() > 8) {
+    // Characters, not UTF-16 units: a character outside the BMP counts once.
+    if (tipo.size() != 2 || numero.toUcs4().size() > 8) {
         ShowMessage(FmainMessages::DigitsWrong);
         return;
     }

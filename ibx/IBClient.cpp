@@ -117,11 +117,14 @@ std::string IBErrorText(const ISC_STATUS* status)
     return text;
 }
 
+EIBInterBaseError IBStatusError(const ISC_STATUS* status)
+{
+    return EIBInterBaseError(IBErrorText(status), static_cast<int>(IBClient().isc_sqlcode(status)),
+                             static_cast<long>(status[1]));
+}
+
 void IBCheck(const ISC_STATUS* status)
 {
-    if (!IBFailed(status))
-        return;
-    const IBClientLibrary& ib = IBClient();
-    throw EIBInterBaseError(IBErrorText(status), static_cast<int>(ib.isc_sqlcode(status)),
-                            static_cast<long>(status[1]));
+    if (IBFailed(status))
+        throw IBStatusError(status);
 }

@@ -1,5 +1,7 @@
 #pragma once
 // The InterBase client library, loaded at run time by file name and resolved entry by entry.
+#include "IBErrors.h"
+
 #include <ibase.h>
 
 #include <string>
@@ -50,6 +52,9 @@ const IBClientLibrary& IBClient();
 
 // Throws EIBInterBaseError when the status vector holds an error.
 void IBCheck(const ISC_STATUS* status);
+// The error a failed status vector reports, read at once: the texts it points at do not
+// outlive the next calls into the library.
+EIBInterBaseError IBStatusError(const ISC_STATUS* status);
 bool IBFailed(const ISC_STATUS* status);
 // The client library's message lines joined by "\n", one full stop at the very end removed.
 std::string IBErrorText(const ISC_STATUS* status);

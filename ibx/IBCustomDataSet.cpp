@@ -1,5 +1,6 @@
 #include "IBCustomDataSet.h"
 
+#include "IBCharSet.h"
 #include "IBClient.h"
 #include "IBDatabase.h"
 #include "IBErrors.h"
@@ -43,6 +44,8 @@ struct TIBCustomDataSet::Column {
     int scale = 0;
     int length = 0;
     int subType = 0;
+    int charSet = 0;     // text columns
+    int characters = 0;  // text columns: the declared width in characters
     TFieldType fieldType = ftUnknown;
 };
 
@@ -101,6 +104,23 @@ TFieldType FieldTypeOf(int sqlType, int scale, int subType)
     case SQL_BOOLEAN: return ftBoolean;
     default: return ftUnknown;
     }
+}
+
+bool IsText(int sqlType)
+{
+    return sqlType == SQL_TEXT || sqlType == SQL_VARYING;
+}
+
+// A Unicode set's characters as Windows-1252, a fixed-width value cut to its declared width
+// (the server pads it to its width in bytes); every other set as stored.
+std::string StringText(int sqlType, int charSet, int characters, std::string_view cell)
+{
+    if (!IsUnicodeCharSet(charSet))
+        return std::string(cell);
+    std::string text = Utf8ToWindows1252(cell);
+    if (sqlType == SQL_TEXT && text.size() > static_cast<size_t>(characters))
+        text.resize(static_cast<size_t>(characters));
+    return text;
 }
 
 std::string TrimTrailingControls(const std::string& text)
@@ -391,6 +411,10 @@ void TIBCustomDataSet::Prepare()
             column.scale = var.sqlscale;
             column.length = var.sqllen;
             column.subType = var.sqlsubtype;
+            if (IsText(column.sqlType)) {
+                column.charSet = CharSetOfSubType(var.sqlsubtype);
+                column.characters = column.length / BytesPerCharacter(column.charSet);
+            }
             column.fieldType = FieldTypeOf(column.sqlType, column.scale, column.subType);
             columns.push_back(column);
         }
@@ -600,7 +624,7 @@ void TIBCustomDataSet::BindFields()
             std::unique_ptr<TField> field;
             if (column.fieldType == ftString) {
                 field = std::make_unique<TIBStringField>();
-                field->SetSize(column.length);
+                field->SetSize(column.characters);
             } else if (column.fieldType == ftInteger) {
                 field = std::make_unique<TIntegerField>();
             } else {
@@ -757,9 +781,9 @@ int TIBCustomDataSet::ColumnSqlType(int column) const
     return columns_.at(static_cast<size_t>(column)).sqlType;
 }
 
-int TIBCustomDataSet::ColumnSqlLength(int column) const
+int TIBCustomDataSet::ColumnCharacters(int column) const
 {
-    return columns_.at(static_cast<size_t>(column)).length;
+    return columns_.at(static_cast<size_t>(column)).characters;
 }
 
 long long TIBCustomDataSet::CellInteger(int row, int column) const
@@ -795,7 +819,7 @@ std::string TIBCustomDataSet::CellText(int row, int column) const
     const std::string_view cell = rows_.Cell(static_cast<size_t>(row), static_cast<size_t>(column));
     switch (info.sqlType) {
     case SQL_TEXT:
-    case SQL_VARYING: return std::string(cell);
+    case SQL_VARYING: return StringText(info.sqlType, info.charSet, info.characters, cell);
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64: return ScaledText(RawInteger(info.sqlType, cell), info.scale);

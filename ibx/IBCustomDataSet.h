@@ -102,11 +102,13 @@ public:
     void DatabaseDestroyed(TIBDatabase* database);
     void TransactionDestroyed(TIBTransaction* transaction);
     bool CellIsNull(int row, int column) const;
-    // The raw text of a cell: string bytes as stored, anything else formatted.
+    // The text of a cell: a string in the layer's Windows-1252 (IBCharSet.h), anything else
+    // formatted.
     std::string CellText(int row, int column) const;
     long long CellInteger(int row, int column) const;
     int ColumnSqlType(int column) const;
-    int ColumnSqlLength(int column) const;
+    // A text column's declared width in characters.
+    int ColumnCharacters(int column) const;
 
 protected:
     // Replaces the statement text: closes, drops the statement, rescans the named parameters

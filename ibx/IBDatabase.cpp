@@ -1,5 +1,6 @@
 #include "IBDatabase.h"
 
+#include "IBAttach.h"
 #include "IBClient.h"
 #include "IBCustomDataSet.h"
 #include "IBErrors.h"
@@ -32,13 +33,6 @@ std::string Trimmed(const std::string& text)
     while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
         --end;
     return text.substr(begin, end - begin);
-}
-
-// A Windows drive path ("C:\..." or "C:/..."): the letter must never be taken for a host.
-bool IsDrivePath(const std::string& name)
-{
-    return name.size() >= 3 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':' &&
-           (name[2] == '\\' || name[2] == '/');
 }
 
 void AppendItem(std::string& block, char item, const std::string& value)
@@ -126,8 +120,6 @@ std::string TIBDatabase::BuildDatabaseParameterBlock() const
             throw EIBClientError("DPB Constant (isc_dpb_" + name + ") is unknown");
         }
     }
-    if (IsDrivePath(databaseName_))
-        AppendItem(block, isc_dpb_config, "Providers=Engine12");
     return block;
 }
 
@@ -137,15 +129,10 @@ void TIBDatabase::Open()
         return;
     if (databaseName_.empty())
         throw EIBClientError("Database name is missing");
-    const std::string dpb = BuildDatabaseParameterBlock();
+    handle_ = AttachDatabase(databaseName_, BuildDatabaseParameterBlock());
+
     const IBClientLibrary& ib = IBClient();
     ISC_STATUS_ARRAY status = {};
-    isc_db_handle handle = 0;
-    ib.isc_attach_database(status, static_cast<short>(databaseName_.size()), databaseName_.c_str(), &handle,
-                           static_cast<short>(dpb.size()), dpb.data());
-    IBCheck(status);
-    handle_ = handle;
-
     const char items[] = {isc_info_db_sql_dialect, isc_info_end};
     char buffer[32] = {};
     ib.isc_database_info(status, &handle_, sizeof items, items, sizeof buffer, buffer);

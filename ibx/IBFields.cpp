@@ -103,9 +103,9 @@ std::string TIBStringField::TextAt(int row) const
     if (IsNullAt(row))
         return std::string();
     std::string text = DataSet()->CellText(row, column_);
-    // A fixed-width column always holds its declared width.
+    // A fixed-width column always holds its declared width; one byte of the text is one character.
     const size_t length = DataSet()->ColumnSqlType(column_) == SQL_TEXT
-                              ? static_cast<size_t>(DataSet()->ColumnSqlLength(column_))
+                              ? static_cast<size_t>(DataSet()->ColumnCharacters(column_))
                               : text.size();
     if (length > static_cast<size_t>(Size() < 0 ? 0 : Size()))
         throw EDatabaseError("Size Mismatch - Field " + FieldName() + " size is too small for data");

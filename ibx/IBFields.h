@@ -63,7 +63,8 @@ private:
 class TIBStringField : public TField {
 public:
     TIBStringField() : TField(ftString) { SetSize(20); }
-    // The value as stored; longer than Size (for CHAR: the declared width) is an error.
+    // The value as stored, a Unicode column's as its characters; longer than Size in characters
+    // (for CHAR: the declared width) is an error.
     std::string TextAt(int row) const override;
 };
 

@@ -32,10 +32,11 @@ class CompanyList : public QObject {
     MessageRecorder* boxes_ = nullptr;
 
     // The catalogue of this process made anew; no window holds it open here.
-    static void recreateCatalogue(const QList<ColumnSpec>& columns, const QList<QVariantMap>& rows)
+    static void recreateCatalogue(const QList<ColumnSpec>& columns, const QList<QVariantMap>& rows,
+                                  const QString& characterSet = QStringLiteral("NONE"))
     {
         QFile::remove(FirebirdTestEnv::instance().catalogueFile());
-        TestDatabase::createCatalogue(FirebirdTestEnv::instance().catalogueFile(), columns, rows);
+        TestDatabase::createCatalogue(FirebirdTestEnv::instance().catalogueFile(), columns, rows, characterSet);
     }
 
     static QStringList listed(const TFmain& window) { return window.cbodatos->Items()->ToStringList(); }
@@ -67,28 +68,39 @@ private slots:
 
     void listsEveryCodeSorted_data()
     {
+        QTest::addColumn<QString>("characterSet");  // the catalogue's default
         QTest::addColumn<QString>("codigoType");
         QTest::addColumn<QVariantList>("codes");
         QTest::addColumn<QStringList>("expected");
 
+        const QString none = QStringLiteral("NONE");
+        const QString utf8 = QStringLiteral("UTF8");
         const QString varchar = QStringLiteral("VARCHAR(10)");
-        QTest::newRow("letters ignore case") << varchar << QVariantList{"b", "C", "a"} << QStringList{"a", "b", "C"};
-        QTest::newRow("digits as text") << varchar << QVariantList{"9", "10", "1"} << QStringList{"1", "10", "9"};
-        QTest::newRow("null code first, empty") << varchar << QVariantList{"b", QVariant(), "a"}
+        QTest::newRow("letters ignore case") << none << varchar << QVariantList{"b", "C", "a"}
+                                             << QStringList{"a", "b", "C"};
+        QTest::newRow("digits as text") << none << varchar << QVariantList{"9", "10", "1"}
+                                        << QStringList{"1", "10", "9"};
+        QTest::newRow("null code first, empty") << none << varchar << QVariantList{"b", QVariant(), "a"}
                                                 << QStringList{"", "a", "b"};
-        QTest::newRow("equal codes adjacent") << varchar << QVariantList{"x", "a", "x", "m"}
+        QTest::newRow("equal codes adjacent") << none << varchar << QVariantList{"x", "a", "x", "m"}
                                               << QStringList{"a", "m", "x", "x"};
-        QTest::newRow("fixed width keeps its blanks") << QStringLiteral("CHAR(10)") << QVariantList{"AB", "A"}
+        QTest::newRow("fixed width keeps its blanks") << none << QStringLiteral("CHAR(10)") << QVariantList{"AB", "A"}
                                                       << QStringList{"A         ", "AB        "};
-        QTest::newRow("empty catalogue") << varchar << QVariantList{} << QStringList{};
+        QTest::newRow("empty catalogue") << none << varchar << QVariantList{} << QStringList{};
+        const QString ae = QString::fromUtf8("aé"), bu = QString::fromUtf8("bÚ"), cn = QString::fromUtf8("cñ");
+        QTest::newRow("UTF8: the characters written") << utf8 << varchar << QVariantList{cn, ae, bu}
+                                                      << QStringList{ae, bu, cn};
+        QTest::newRow("UTF8: fixed width padded in characters")
+            << utf8 << QStringLiteral("CHAR(10)") << QVariantList{cn, "b"} << QStringList{"b         ", cn + "        "};
     }
 
     void listsEveryCodeSorted()
     {
+        QFETCH(QString, characterSet);
         QFETCH(QString, codigoType);
         QFETCH(QVariantList, codes);
         QFETCH(QStringList, expected);
-        recreateCatalogue(CatalogueWithCodigo(codigoType), CodeRows(codes));
+        recreateCatalogue(CatalogueWithCodigo(codigoType), CodeRows(codes), characterSet);
 
         auto window = WindowFixture::create();
         WindowFixture::show(*window);
@@ -143,6 +155,8 @@ private slots:
                                          << QStringList{};
         QTest::newRow("CODIGO wider than its field")
             << "char12" << QStringList{"Size Mismatch", "CODIGO"} << QStringList{};
+        QTest::newRow("CODIGO wider than its field, UTF8")
+            << "char12 utf8" << QStringList{"Size Mismatch", "CODIGO"} << QStringList{};
         QTest::newRow("a code too long after two good ones")
             << "long value" << QStringList{"Size Mismatch", "CODIGO"} << QStringList{"a", "b"};
     }
@@ -161,6 +175,8 @@ private slots:
             recreateCatalogue(TestDatabase::catalogueColumnsWithout(QStringLiteral("ALIAS")), CodeRows({"a"}));
         } else if (setUp == "char12") {
             recreateCatalogue(CatalogueWithCodigo(QStringLiteral("CHAR(12)")), CodeRows({"a", "b"}));
+        } else if (setUp == "char12 utf8") {
+            recreateCatalogue(CatalogueWithCodigo(QStringLiteral("CHAR(12)")), CodeRows({"a", "b"}), QStringLiteral("UTF8"));
         } else {
             recreateCatalogue(CatalogueWithCodigo(QStringLiteral("VARCHAR(12)")),
                               CodeRows({"b", "a", "ABCDEFGHIJK", "c"}));

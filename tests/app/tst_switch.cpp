@@ -49,11 +49,12 @@ class CompanySwitch : public QObject {
     int nextNumber_ = 1000;
 
     // A fresh catalogue and a shown window over it, the fill's boxes (none) already checked.
-    void openWindow(const QList<QVariantMap>& rows, const QList<ColumnSpec>& columns = TestDatabase::catalogueColumns())
+    void openWindow(const QList<QVariantMap>& rows, const QList<ColumnSpec>& columns = TestDatabase::catalogueColumns(),
+                    const QString& characterSet = QStringLiteral("NONE"))
     {
         window_.reset();
         QFile::remove(FirebirdTestEnv::instance().catalogueFile());
-        TestDatabase::createCatalogue(FirebirdTestEnv::instance().catalogueFile(), columns, rows);
+        TestDatabase::createCatalogue(FirebirdTestEnv::instance().catalogueFile(), columns, rows, characterSet);
         window_ = WindowFixture::create();
         WindowFixture::show(*window_);
         QCOMPARE(boxes_->texts(), QStringList{});
@@ -262,6 +263,44 @@ private slots:
         QCOMPARE(boxes_->texts(), QStringList{});
         QVERIFY(window_->beta->Connected());
         QCOMPARE(window_->beta->DatabaseName(), name(findsA ? companyA_ : companyB_));
+    }
+
+    // ---- a catalogue and a company in UTF8: the code as listed finds its row
+
+    void accentedCodeInUnicodeCatalogue_data()
+    {
+        QTest::addColumn<QString>("codigoType");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("VARCHAR code") << "VARCHAR(10)" << QString::fromUtf8("Ñandú");
+        QTest::newRow("CHAR code") << "CHAR(10)" << QString::fromUtf8("Ñandú     ");
+    }
+
+    void accentedCodeInUnicodeCatalogue()
+    {
+        QFETCH(QString, codigoType);
+        QFETCH(QString, listed);
+        const QString company = FirebirdTestEnv::instance().scratchPath(QStringLiteral("unicode"));
+        TestDatabase::createCompany(company, {{Tipo, InitialNumber}}, QStringLiteral("CHAR(2)"),
+                                    QStringLiteral("INTEGER"), QStringLiteral("UTF8"));
+        openWindow({Row(QString::fromUtf8("Ábaco"), companyA_), Row(QString::fromUtf8("Ñandú"), company)},
+                   ColumnsWith(TestDatabase::catalogueColumns(), "CODIGO", codigoType), QStringLiteral("UTF8"));
+        QCOMPARE(window_->cbodatos->Items()->ToStringList(),
+                 (QStringList{QString::fromUtf8("Ábaco").leftJustified(listed.size()), listed}));
+
+        select(listed);
+        leaveCompanyBox();
+        QCOMPARE(boxes_->texts(), QStringList{});
+        QCOMPARE(window_->beta->DatabaseName(), name(company));
+        window_->edtipofiscal->SetItemIndex(0);
+        window_->edtipofiscal->SetFocus();
+        WindowFixture::pressKey(Qt::Key_Tab);
+        QCOMPARE(window_->ednumeroactual->Text(), QString::number(InitialNumber));
+        window_->ednumeroactual->SetText(QStringLiteral("4321"));
+        click(window_->btok);
+
+        QCOMPARE(boxes_->texts(), QStringList{FmainMessages::UpdateDone});
+        QCOMPARE(committedNumber(company), 4321);
+        QCOMPARE(committedNumber(companyA_), InitialNumber);
     }
 
     // ---- the connection string a row gives

@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QThread>
 #include <QUuid>
@@ -46,6 +47,26 @@ QStringList Dump(const QString& path)
     return TestDatabase::queryColumn(
         path, QStringLiteral("SELECT tipo || '=' || COALESCE(CAST(numeroactual AS VARCHAR(20)), 'null') "
                              "FROM tiposfiscales ORDER BY 1"));
+}
+
+// Types the text into the focused widget a character at a time; one that QTest cannot type as a
+// key (outside Latin-1) comes as the text of a key press, the way an input method delivers it.
+void TypeText(const QString& text)
+{
+    QWidget* focused = QApplication::focusWidget();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype units = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, units);
+        i += units - 1;
+        if (character.at(0).unicode() <= 0xFF) {
+            QTest::keyClicks(focused, character);
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, character);
+        QApplication::sendEvent(focused, &press);
+        QApplication::sendEvent(focused, &release);
+    }
 }
 
 bool PortAccepts(quint16 port)
@@ -197,7 +218,7 @@ class CurrentNumberUpdate : public QObject {
         window_->ednumeroactual->SetText(QString());
         window_->ednumeroactual->SetFocus();
         WindowFixture::settle();
-        QTest::keyClicks(QApplication::focusWidget(), number);
+        TypeText(number);
         QCOMPARE(window_->ednumeroactual->Text(), number);
     }
 
@@ -317,6 +338,8 @@ private slots:
             {"empty", "", false, 0},
             {"decimal point", "1.5", false, 0},
             {"prefix alone", "0x", false, 0},
+            // Eight characters, the last outside the BMP: past the length check, not a number.
+            {"eight characters, one an emoji", QString::fromUtf8("1234567😀"), false, 0},
         };
         for (const auto& [what, number, accepted, value] : cases)
             addLocationRows(QLatin1String(what), [&](QTestData& row) { row << number << accepted << value; });

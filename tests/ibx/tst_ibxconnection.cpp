@@ -2,6 +2,7 @@
 #include "IbxFixture.h"
 #include "TestDatabase.h"
 
+#include "IBAttach.h"
 #include "IBClient.h"
 #include "IBErrors.h"
 
@@ -18,6 +19,9 @@ private slots:
     void attaches();
     void refusedAttachments_data();
     void refusedAttachments();
+    void localAccessRefusals_data();
+    void localAccessRefusals();
+    void driveRefusalWithoutServer();
     void nameRules();
     void streamedStateDiscarded();
 
@@ -32,11 +36,24 @@ private slots:
 
 private:
     QString company_;  // a small company database, local file
+    QString missing_;  // behind a drive path's alias
 };
+
+namespace {
+
+const char* const MissingDrivePath = "C:\\tarvix\\falta\\datos.gdb";
+
+}  // namespace
 
 void TestConnection::initTestCase()
 {
     KOLVANE_REQUIRE_FIREBIRD();
+    FirebirdTestEnv& env = FirebirdTestEnv::instance();
+    // No local server here: a drive path goes to the embedded engine and, after a local-access
+    // refusal, to a closed port.
+    env.setLocalServerPort(env.closedPort());
+    missing_ = env.scratchPath("missing");
+    env.setAlias(MissingDrivePath, missing_);
     company_ = FirebirdTestEnv::instance().scratchPath("company");
     TestDatabase::createCompany(company_, {{"01", 10}, {"02", 20}});
     TestDatabase::createCatalogue(FirebirdTestEnv::instance().catalogueFile(),
@@ -117,6 +134,47 @@ void TestConnection::refusedAttachments()
         QVERIFY2(!text.contains("host", Qt::CaseInsensitive) || !databaseName.startsWith("C:"), qPrintable(text));
     }
     QVERIFY(!c.database->Connected());
+}
+
+// Which embedded refusals of a drive path go on to the local server: those another engine
+// may not meet. Permission and lock-folder errors cannot be brought about here (the tests run
+// as root), so the table holds them.
+void TestConnection::localAccessRefusals_data()
+{
+    QTest::addColumn<qlonglong>("code");
+    QTest::addColumn<bool>("throughServer");
+    QTest::newRow("I/O error: held by a Super server, no permission") << qlonglong(isc_io_error) << true;
+    QTest::newRow("open in another engine instance") << qlonglong(isc_already_opened) << true;
+    QTest::newRow("lock folder") << qlonglong(isc_lock_dir_access) << true;
+    QTest::newRow("no privilege") << qlonglong(isc_no_priv) << true;
+    QTest::newRow("no embedded engine") << qlonglong(isc_unavailable) << true;
+    QTest::newRow("not a database") << qlonglong(isc_bad_db_format) << false;
+    QTest::newRow("wrong password") << qlonglong(isc_login) << false;
+    QTest::newRow("database shut down") << qlonglong(isc_shutdown) << false;
+    QTest::newRow("no error") << qlonglong(0) << false;
+}
+
+void TestConnection::localAccessRefusals()
+{
+    QFETCH(qlonglong, code);
+    QFETCH(bool, throughServer);
+    const ISC_STATUS status[] = {isc_arg_gds, static_cast<ISC_STATUS>(code), isc_arg_end};
+    QCOMPARE(IsLocalAccessRefusal(status), throughServer);
+}
+
+// With no server answering, the embedded engine's refusal is the one raised.
+void TestConnection::driveRefusalWithoutServer()
+{
+    Connection c(QString::fromLatin1(MissingDrivePath));
+    try {
+        c.database->Open();
+        QFAIL("attached");
+    } catch (const EIBInterBaseError& e) {
+        QCOMPARE(e.IBErrorCode(), long(isc_io_error));
+        QVERIFY2(QString::fromStdString(e.Message()).contains("No such file"), e.what());
+    }
+    QVERIFY(!c.database->Connected());
+    QVERIFY(!QFile::exists(missing_));
 }
 
 void TestConnection::nameRules()

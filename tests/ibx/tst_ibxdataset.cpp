@@ -33,6 +33,22 @@ std::vector<std::unique_ptr<TIBStringField>> CatalogueFields(TIBCustomDataSet& d
     return fields;
 }
 
+// The catalogue data set with its ten fields, open on a file.
+struct OpenCatalogue {
+    explicit OpenCatalogue(const QString& file) : connection(file)
+    {
+        dataSet.SetName("tempresas");
+        dataSet.SetDatabase(connection.database.get());
+        dataSet.SetTransaction(connection.transaction.get());
+        dataSet.SetSelectSQL("SELECT * FROM EMPRESAS");
+        fields = CatalogueFields(dataSet);
+        dataSet.Open();
+    }
+    Connection connection;
+    TIBDataSet dataSet;
+    std::vector<std::unique_ptr<TIBStringField>> fields;
+};
+
 std::string ErrorOf(const std::function<void()>& action)
 {
     try {
@@ -55,6 +71,8 @@ private slots:
     void persistentFieldBinding();
     void stringFieldReading_data();
     void stringFieldReading();
+    void unicodeColumnsReadAsCharacters_data();
+    void unicodeColumnsReadAsCharacters();
     void resultColumnFields();
     void fetchesOnDemand();
     void cachedRowsReadBack_data();
@@ -150,14 +168,8 @@ void TestDataSet::stringFieldReading()
     const QString file = FirebirdTestEnv::instance().scratchPath("reading");
     TestDatabase::createCatalogue(file, TestDatabase::catalogueColumnsWith("CODIGO", type),
                                   {{{"CODIGO", stored}, {"NOMBRE", "x"}}});
-    Connection c(file);
-    TIBDataSet t;
-    t.SetName("tempresas");
-    t.SetDatabase(c.database.get());
-    t.SetTransaction(c.transaction.get());
-    t.SetSelectSQL("SELECT * FROM EMPRESAS");
-    auto fields = CatalogueFields(t);
-    t.Open();
+    OpenCatalogue catalogue(file);
+    TIBDataSet& t = catalogue.dataSet;
     TField* codigo = t.FieldByName("CODIGO");
     for (int read = 0; read < 2; ++read) {  // the same on every read
         std::string value;
@@ -166,6 +178,60 @@ void TestDataSet::stringFieldReading()
     }
     // The search reads the field too.
     QCOMPARE(QString::fromStdString(ErrorOf([&] { t.Locate("CODIGO", "A"); })), error);
+}
+
+// In a UTF8 database: a Unicode column reads as its characters in Windows-1252 and is measured
+// in characters; a NONE column keeps its bytes.
+void TestDataSet::unicodeColumnsReadAsCharacters_data()
+{
+    QTest::addColumn<QString>("column");  // CODIGO: field size 10; NOMBRE: 50
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QByteArray>("text");  // Windows-1252
+    QTest::addColumn<QString>("error");
+    const QString sizeError = "Size Mismatch - Field CODIGO size is too small for data";
+    const QString accented = QString::fromUtf8("áéíóúñÁÉÍÓ");
+    const QByteArray accented1252("\xE1\xE9\xED\xF3\xFA\xF1\xC1\xC9\xCD\xD3");
+    QTest::newRow("CHAR padded to its width in characters")
+        << "CODIGO" << "CHAR(10)" << QString::fromUtf8("ÁB") << QByteArray("\xC1" "B        ") << "";
+    QTest::newRow("CHAR full of two-byte characters") << "CODIGO" << "CHAR(10)" << accented << accented1252 << "";
+    QTest::newRow("wide CHAR fails whatever the value") << "CODIGO" << "CHAR(12)" << "A" << QByteArray() << sizeError;
+    QTest::newRow("VARCHAR at its field's size") << "CODIGO" << "VARCHAR(12)" << accented << accented1252 << "";
+    QTest::newRow("VARCHAR one character over") << "CODIGO" << "VARCHAR(12)" << accented + QString::fromUtf8("é")
+                                                << QByteArray() << sizeError;
+    QTest::newRow("VARCHAR(50) of 49 accented letters")
+        << "NOMBRE" << "VARCHAR(50)" << QString(49, QChar(0xF1)) << QByteArray(49, '\xF1') << "";
+    QTest::newRow("beyond Windows-1252: one ? a character")
+        << "CODIGO" << "VARCHAR(10)" << QString::fromUtf8("€Ω😀x") << QByteArray("\x80??x") << "";
+    QTest::newRow("UNICODE_FSS VARCHAR") << "CODIGO" << "VARCHAR(10) CHARACTER SET UNICODE_FSS"
+                                         << QString::fromUtf8("Ñandú") << QByteArray("\xD1" "and" "\xFA") << "";
+    QTest::newRow("UNICODE_FSS CHAR padded") << "CODIGO" << "CHAR(10) CHARACTER SET UNICODE_FSS"
+                                             << QString::fromUtf8("ñ") << QByteArray("\xF1         ") << "";
+    QTest::newRow("NONE keeps its bytes") << "CODIGO" << "VARCHAR(10) CHARACTER SET NONE"
+                                          << QString::fromUtf8("ñ") << QByteArray("\xC3\xB1") << "";
+}
+
+void TestDataSet::unicodeColumnsReadAsCharacters()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, type);
+    QFETCH(QString, stored);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, error);
+    const QString file = FirebirdTestEnv::instance().scratchPath("unicode");
+    TestDatabase::createCatalogue(file, TestDatabase::catalogueColumnsWith(column, type),
+                                  {{{column, stored}, {"CLAVE", "x"}}}, "UTF8");
+    OpenCatalogue catalogue(file);
+    TIBDataSet& t = catalogue.dataSet;
+    TField* field = t.FieldByName(column.toStdString());
+    std::string value;
+    QCOMPARE(QString::fromStdString(ErrorOf([&] { value = field->AsString(); })), error);
+    QCOMPARE(QByteArray::fromStdString(value), text);
+    // The search compares that text.
+    bool found = false;
+    QCOMPARE(QString::fromStdString(ErrorOf([&] { found = t.Locate(column.toStdString(), text.toStdString()); })),
+             error);
+    QCOMPARE(found, error.isEmpty());
 }
 
 void TestDataSet::resultColumnFields()

@@ -1,14 +1,48 @@
 #include "FirebirdTestEnv.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QTextStream>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+namespace {
+
+const QString CataloguePath = QStringLiteral("C:\\tarvix\\contabilidad\\empresas.gdb");
+
+QString AliasLine(const QString& alias, const QString& file)
+{
+    return alias + QStringLiteral(" = ") + file + QLatin1Char('\n');
+}
+
+}  // namespace
+
+void SuperServer::addAlias(const QString& alias, const QString& file) const
+{
+    QFile conf(root + QStringLiteral("/databases.conf"));
+    const QDateTime before = QFileInfo(conf).lastModified();
+    QString text;
+    if (conf.open(QIODevice::ReadOnly))
+        text = QString::fromUtf8(conf.readAll());
+    conf.close();
+    QString kept;
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!line.startsWith(alias + QStringLiteral(" =")))
+            kept += line + QLatin1Char('\n');
+    }
+    if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(conf.fileName()));
+    conf.write((kept + AliasLine(alias, file)).toUtf8());
+    // The server reads the file again only when its time in whole seconds has changed.
+    if (before.isValid() && QFileInfo(conf).lastModified().toSecsSinceEpoch() == before.toSecsSinceEpoch())
+        conf.setFileTime(before.addSecs(1), QFileDevice::FileModificationTime);
+}
 
 FirebirdTestEnv& FirebirdTestEnv::instance()
 {
@@ -37,7 +71,7 @@ void FirebirdTestEnv::setUp()
         reason_ = QStringLiteral("cannot read %1").arg(sharedConf.fileName());
         return;
     }
-    const QByteArray conf = sharedConf.readAll();
+    sharedConfiguration_ = sharedConf.readAll();
 
     QDir(sharedRoot_).mkpath(QStringLiteral("tests"));
     dir_ = std::make_unique<QTemporaryDir>(sharedRoot_ + QStringLiteral("/tests/%1-XXXXXX").arg(getpid()));
@@ -48,19 +82,14 @@ void FirebirdTestEnv::setUp()
     processRoot_ = dir_->path();
     QDir(processRoot_).mkpath(QStringLiteral("scratch"));
 
-    QFile ownConf(processRoot_ + QStringLiteral("/firebird.conf"));
-    QFile ownAliases(processRoot_ + QStringLiteral("/databases.conf"));
-    if (!ownConf.open(QIODevice::WriteOnly) || !ownAliases.open(QIODevice::WriteOnly)) {
+    localServerPort_ = port_;
+    catalogueFile_ = processRoot_ + QStringLiteral("/empresas.fdb");
+    aliases_ = {{CataloguePath, catalogueFile_},
+                {QStringLiteral("security.db"), sharedRoot_ + QStringLiteral("/data/security3.fdb")}};
+    if (!writeConfiguration()) {
         reason_ = QStringLiteral("cannot write the configuration in %1").arg(processRoot_);
         return;
     }
-    ownConf.write(conf);
-    QTextStream aliases(&ownAliases);
-    aliases << "C:\\tarvix\\contabilidad\\empresas.gdb = " << catalogueFile() << "\n";
-    aliases << "security.db = " << sharedRoot_ << "/data/security3.fdb\n";
-    aliases.flush();
-    ownConf.close();
-    ownAliases.close();
 
     // The lock folder stays shared: the server and every process then agree on who has a file open.
     qputenv("FIREBIRD", QFile::encodeName(processRoot_));
@@ -68,6 +97,58 @@ void FirebirdTestEnv::setUp()
     qunsetenv("ISC_USER");
     qunsetenv("ISC_PASSWORD");
     available_ = true;
+}
+
+bool FirebirdTestEnv::writeConfiguration()
+{
+    QFile ownConf(processRoot_ + QStringLiteral("/firebird.conf"));
+    QFile ownAliases(processRoot_ + QStringLiteral("/databases.conf"));
+    if (!ownConf.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        !ownAliases.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QString conf = QString::fromUtf8(sharedConfiguration_);
+    conf.replace(QRegularExpression(QStringLiteral("^RemoteServicePort\\s*=.*$"),
+                                    QRegularExpression::MultilineOption),
+                 QStringLiteral("RemoteServicePort = %1").arg(localServerPort_));
+    ownConf.write(conf.toUtf8());
+    QString aliases;
+    for (const auto& [alias, file] : aliases_)
+        aliases += AliasLine(alias, file);
+    ownAliases.write(aliases.toUtf8());
+    return true;
+}
+
+SuperServer FirebirdTestEnv::superServer() const
+{
+    SuperServer server;
+    server.root = qEnvironmentVariable("KOLVANE_TEST_FB_SUPER_ROOT");
+    server.port = static_cast<quint16>(qEnvironmentVariableIntValue("KOLVANE_TEST_FB_SUPER_PORT"));
+    server.password = qEnvironmentVariable("KOLVANE_TEST_FB_SUPER_PASSWORD");
+    return server;
+}
+
+void FirebirdTestEnv::setLocalServerPort(quint16 port)
+{
+    localServerPort_ = port;
+    if (!writeConfiguration())
+        qFatal("cannot write the configuration in %s", qPrintable(processRoot_));
+}
+
+void FirebirdTestEnv::setAlias(const QString& alias, const QString& file)
+{
+    bool found = false;
+    for (auto& entry : aliases_) {
+        if (entry.first == alias) {
+            entry.second = file;
+            found = true;
+        }
+    }
+    if (!found)
+        aliases_.emplace_back(alias, file);
+    if (alias == CataloguePath)
+        catalogueFile_ = file;
+    if (!writeConfiguration())
+        qFatal("cannot write the configuration in %s", qPrintable(processRoot_));
 }
 
 QString FirebirdTestEnv::serverPrefix() const
@@ -96,11 +177,6 @@ quint16 FirebirdTestEnv::closedPort() const
         port = ntohs(address.sin_port);
     ::close(fd);  // bound but never listening, and now released
     return port;
-}
-
-QString FirebirdTestEnv::catalogueFile() const
-{
-    return processRoot_ + QStringLiteral("/empresas.fdb");
 }
 
 QString FirebirdTestEnv::scratchDir() const

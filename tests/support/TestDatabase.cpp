@@ -16,27 +16,37 @@ QString Quoted(const QString& text)
     return QLatin1Char('\'') + escaped + QLatin1Char('\'');
 }
 
-bool ThroughServer(const QString& path)
+// The password of the server the path names; none for a local file.
+QString PasswordFor(const QString& path)
 {
-    return path.startsWith(FirebirdTestEnv::instance().serverPrefix() + QLatin1Char(':'));
+    const FirebirdTestEnv& env = FirebirdTestEnv::instance();
+    if (path.startsWith(env.serverPrefix() + QLatin1Char(':')))
+        return env.password();
+    const SuperServer super = env.superServer();
+    if (super.available() && path.startsWith(super.prefix() + QLatin1Char(':')))
+        return super.password;
+    return QString();
 }
 
 }  // namespace
 
-QString TestDatabase::runScript(const QString& script, const QStringList& extraArguments)
+QString TestDatabase::runScript(const QString& script, const QStringList& extraArguments, bool utf8)
 {
     FirebirdTestEnv::instance();  // the process's own root first
     QProcess isql;
     isql.setProcessChannelMode(QProcess::MergedChannels);
     QStringList arguments{QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-m")};
     arguments += extraArguments;
+    if (utf8)
+        arguments << QStringLiteral("-ch") << QStringLiteral("UTF8");
     isql.start(QStringLiteral("isql-fb"), arguments);
     if (!isql.waitForStarted())
         throw std::runtime_error("isql-fb did not start");
-    isql.write(script.toLatin1());
+    isql.write(utf8 ? script.toUtf8() : script.toLatin1());
     isql.closeWriteChannel();
     isql.waitForFinished(120000);
-    const QString output = QString::fromLatin1(isql.readAll());
+    const QByteArray bytes = isql.readAll();
+    const QString output = utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
     if (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0) {
         const std::string message = ("isql-fb failed:\n" + output + "\nscript:\n" + script).toStdString();
         qWarning("%s", message.c_str());
@@ -49,15 +59,17 @@ QString TestDatabase::connectClause(const QString& path)
 {
     const FirebirdTestEnv& env = FirebirdTestEnv::instance();
     QString clause = Quoted(path) + QStringLiteral(" USER ") + Quoted(env.userName());
-    if (ThroughServer(path))
-        clause += QStringLiteral(" PASSWORD ") + Quoted(env.password());
+    const QString password = PasswordFor(path);
+    if (!password.isEmpty())
+        clause += QStringLiteral(" PASSWORD ") + Quoted(password);
     return clause;
 }
 
-void TestDatabase::create(const QString& path, const QString& statements)
+void TestDatabase::create(const QString& path, const QString& statements, const QString& characterSet)
 {
-    runScript(QStringLiteral("CREATE DATABASE %1 DEFAULT CHARACTER SET NONE;\n%2\nCOMMIT;\n")
-                  .arg(connectClause(path), statements));
+    runScript(QStringLiteral("CREATE DATABASE %1 DEFAULT CHARACTER SET %2;\n%3\nCOMMIT;\n")
+                  .arg(connectClause(path), characterSet, statements),
+              {}, characterSet.compare(QStringLiteral("NONE"), Qt::CaseInsensitive) != 0);
 }
 
 void TestDatabase::execute(const QString& path, const QString& statements, bool withoutDatabaseTriggers)
@@ -151,7 +163,7 @@ QString TestDatabase::literal(const QVariant& value)
 }
 
 void TestDatabase::createCatalogue(const QString& path, const QList<ColumnSpec>& columns,
-                                   const QList<QVariantMap>& rows)
+                                   const QList<QVariantMap>& rows, const QString& characterSet)
 {
     QStringList definitions;
     for (const ColumnSpec& column : columns)
@@ -167,7 +179,7 @@ void TestDatabase::createCatalogue(const QString& path, const QList<ColumnSpec>&
         statements += QStringLiteral("INSERT INTO EMPRESAS (%1) VALUES (%2);\n")
                           .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
     }
-    create(path, statements);
+    create(path, statements, characterSet);
 }
 
 QVariantMap TestDatabase::catalogueRow(const QString& codigo, const QString& basedatos, const QString& conexion,
@@ -180,14 +192,14 @@ QVariantMap TestDatabase::catalogueRow(const QString& codigo, const QString& bas
 }
 
 void TestDatabase::createCompany(const QString& path, const QList<FiscalTypeRow>& rows, const QString& tipoType,
-                                 const QString& numeroType)
+                                 const QString& numeroType, const QString& characterSet)
 {
     QString statements =
         QStringLiteral("CREATE TABLE tiposfiscales (tipo %1, numeroactual %2);\n").arg(tipoType, numeroType);
     for (const FiscalTypeRow& row : rows)
         statements += QStringLiteral("INSERT INTO tiposfiscales (tipo, numeroactual) VALUES (%1, %2);\n")
                           .arg(literal(row.tipo), literal(row.numeroactual));
-    create(path, statements);
+    create(path, statements, characterSet);
 }
 
 QVariant TestDatabase::numeroActual(const QString& path, const QString& tipo)

@@ -2,7 +2,7 @@
 // Builds and inspects real Firebird databases for tests, through isql-fb (a separate process,
 // so nothing here holds a file open once a call returns). Failures throw std::runtime_error
 // carrying isql's output. Paths are local files (embedded engine) unless they start with a
-// server prefix ("127.0.0.1/<port>:"), which is reached with the run's SYSDBA password.
+// server prefix ("127.0.0.1/<port>:"), which is reached with that server's SYSDBA password.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,10 +22,13 @@ struct FiscalTypeRow {
 class TestDatabase {
 public:
     // Runs an isql script as it is (it connects or creates by itself). Returns isql's output.
-    static QString runScript(const QString& script, const QStringList& extraArguments = {});
-    // Creates a database (character set NONE) and runs the statements in it, then commits.
-    // Statements are separated by ";" as in isql; use "SET TERM" for bodies.
-    static void create(const QString& path, const QString& statements = QString());
+    // The script goes as Latin-1 bytes, or with utf8 as UTF-8 over UTF8 connections.
+    static QString runScript(const QString& script, const QStringList& extraArguments = {}, bool utf8 = false);
+    // Creates a database with this default character set and runs the statements in it, then
+    // commits. Statements are separated by ";" as in isql; use "SET TERM" for bodies. In a set
+    // other than NONE the texts reach their columns as the characters written.
+    static void create(const QString& path, const QString& statements = QString(),
+                       const QString& characterSet = QStringLiteral("NONE"));
     // Runs statements in an existing database and commits.
     static void execute(const QString& path, const QString& statements, bool withoutDatabaseTriggers = false);
     // The first column of the first row of a query; a null value (or no row) gives a null QVariant.
@@ -39,7 +42,8 @@ public:
     static QList<ColumnSpec> catalogueColumnsWith(const QString& name, const QString& type);
     static QList<ColumnSpec> catalogueColumnsWithout(const QString& name);
     // Table EMPRESAS with the given columns; each row maps column names to values (absent: NULL).
-    static void createCatalogue(const QString& path, const QList<ColumnSpec>& columns, const QList<QVariantMap>& rows);
+    static void createCatalogue(const QString& path, const QList<ColumnSpec>& columns, const QList<QVariantMap>& rows,
+                                const QString& characterSet = QStringLiteral("NONE"));
     static void createCatalogue(const QString& path, const QList<QVariantMap>& rows)
     {
         createCatalogue(path, catalogueColumns(), rows);
@@ -52,7 +56,8 @@ public:
     // Table tiposfiscales (tipo, numeroactual) with the given column types.
     static void createCompany(const QString& path, const QList<FiscalTypeRow>& rows,
                               const QString& tipoType = QStringLiteral("CHAR(2)"),
-                              const QString& numeroType = QStringLiteral("INTEGER"));
+                              const QString& numeroType = QStringLiteral("INTEGER"),
+                              const QString& characterSet = QStringLiteral("NONE"));
     static QVariant numeroActual(const QString& path, const QString& tipo);
 
     // A database trigger on commit that raises while the control row says so.

@@ -1,6 +1,7 @@
 // Linked into probe builds of the program only (never into build/kolvane): it reports every
 // message box on standard error instead of waiting for an operator, and, for the Cancel probe,
-// presses Cancelar once the main window is on the screen.
+// presses Cancelar once the main window is on the screen; the store probe first stores a
+// number in the first company of the list.
 #include "Dialogs.h"
 #include "Forms.h"
 #include "IBClient.h"
@@ -26,17 +27,36 @@ void reportBox(const TMessageBoxRequest& request)
     std::fflush(stderr);
 }
 
-[[maybe_unused]] void pressCancelWhenShown()
+// Runs the action once the main window is on the screen.
+void whenShown(void (*action)())
 {
     auto* timer = new QTimer(QCoreApplication::instance());
-    QObject::connect(timer, &QTimer::timeout, [timer] {
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
         if (Fmain && Fmain->Visible()) {
             timer->stop();
-            Fmain->btcancelar->Click();
+            action();
         }
     });
     timer->start(20);
 }
+
+[[maybe_unused]] void pressCancelWhenShown()
+{
+    whenShown([] { Fmain->btcancelar->Click(); });
+}
+
+#ifdef PROBE_STORE_NUMBER
+void storeNumberWhenShown()
+{
+    whenShown([] {
+        Fmain->cbodatos->SetItemIndex(0);
+        Fmain->edtipofiscal->SetItemIndex(0);
+        Fmain->ednumeroactual->SetText(QStringLiteral(PROBE_STORE_NUMBER));
+        Fmain->btok->Click();
+        Fmain->btcancelar->Click();
+    });
+}
+#endif
 
 const bool installed = [] {
     SetMessageBoxHandler(reportBox);
@@ -45,6 +65,9 @@ const bool installed = [] {
 #endif
 #ifdef PROBE_PRESS_CANCEL
     qAddPreRoutine(pressCancelWhenShown);
+#endif
+#ifdef PROBE_STORE_NUMBER
+    qAddPreRoutine(storeNumberWhenShown);
 #endif
     return true;
 }();

@@ -1,5 +1,6 @@
-// The real program's entry, run as a process: a normal end by Cancelar, and the start-up
-// failures when the client library is missing or lacks its entry points.
+// The real program's entry, run as a process: a normal end by Cancelar, the start-up failures
+// when the client library is missing or lacks its entry points, and a number stored in the
+// embedded demo databases with no server at all.
 #include "FirebirdTestEnv.h"
 #include "ProgramEnvironment.h"
 #include "TestDatabase.h"
@@ -24,10 +25,15 @@ QString unescaped(QString text)
     return text.replace(QLatin1String("\\r"), QLatin1String("\r")).replace(QLatin1String("\\n"), QLatin1String("\n"));
 }
 
-ProbeRun runProbe(const QString& program)
+// Run with the test's own Firebird root unless another is given.
+ProbeRun runProbe(const QString& program, const QString& firebirdRoot = QString())
 {
     FirebirdTestEnv& env = FirebirdTestEnv::instance();
-    const QProcessEnvironment environment = ProgramEnvironment(env);
+    QProcessEnvironment environment = ProgramEnvironment(env);
+    if (!firebirdRoot.isEmpty()) {
+        environment.insert(QStringLiteral("FIREBIRD"), firebirdRoot);
+        environment.insert(QStringLiteral("FIREBIRD_LOCK"), firebirdRoot + QStringLiteral("/lock"));
+    }
 
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -119,6 +125,25 @@ private slots:
             QCOMPARE(run.windows, QStringList{QStringLiteral("Tarvix Brekso - Cambiar Secuencia actual NCF")});
         else
             QVERIFY2(run.windows.isEmpty(), qPrintable(run.windows.join(QLatin1Char('\n'))));
+    }
+
+    // scripts/run's databases: the catalogue by its drive path and the companies by their own
+    // paths, all embedded; the root has no server and names none.
+    void embeddedDemoWithoutServer()
+    {
+        const QString root = FirebirdTestEnv::instance().scratchDir() + QStringLiteral("/demo");
+        QProcess demo;
+        demo.setProcessChannelMode(QProcess::MergedChannels);
+        demo.start(QStringLiteral("bash"), {QStringLiteral(DEMO_SCRIPT), root});
+        QVERIFY(demo.waitForFinished(120000));
+        QVERIFY2(demo.exitStatus() == QProcess::NormalExit && demo.exitCode() == 0, demo.readAll().constData());
+
+        const ProbeRun run = runProbe(QStringLiteral(PROBE_STORE), root);
+
+        QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.stderrText));
+        QCOMPARE(run.boxes, QStringList{QStringLiteral("TARVIX BREKSO - Kolvane|none|Proceso Terminado Correctamente  ")});
+        QCOMPARE(TestDatabase::numeroActual(root + QStringLiteral("/data/ferreteria.fdb"), QStringLiteral("01")).toInt(),
+                 4321);
     }
 };
 
