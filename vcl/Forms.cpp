@@ -414,6 +414,7 @@ void TForm::FocusControl(TWinControl* target, TFocusReason reason)
         redirect_ = target;
         return;
     }
+    const bool byKey = reason == TFocusReason::Key;
     TWinControl* leaving = active_;
     if (target != leaving && leaving) {
         leaving->FocusLeaving();
@@ -436,6 +437,8 @@ void TForm::FocusControl(TWinControl* target, TFocusReason reason)
                 target = leaving;
         }
     }
+    if (byKey)
+        showFocusMarks();
     if (target != leaving) {
         active_ = target;
         if (QWidget* widget = target->Widget())
@@ -459,7 +462,17 @@ void TForm::FocusControl(TWinControl* target, TFocusReason reason)
     }
 }
 
-bool TForm::SelectNext(TWinControl* from, bool forward, bool tabStopsOnly)
+void TForm::showFocusMarks()
+{
+    // The style draws a button's or a list's focus mark only in a window whose focus has moved
+    // by keyboard. As in any Qt window the marks then stay on, for mouse clicks too.
+    if (window_->testAttribute(Qt::WA_KeyboardFocusChange))
+        return;
+    window_->setAttribute(Qt::WA_KeyboardFocusChange);
+    window_->update();
+}
+
+bool TForm::SelectNext(TWinControl* from, bool forward, bool tabStopsOnly, TFocusReason reason)
 {
     std::vector<TWinControl*> order;
     GetTabOrderList(order);
@@ -476,7 +489,7 @@ bool TForm::SelectNext(TWinControl* from, bool forward, bool tabStopsOnly)
         index = forward ? (index + 1) % count : (index + count - 1) % count;
         TWinControl* candidate = order[size_t(index)];
         if (candidate->CanFocus() && (!tabStopsOnly || candidate->TabStop())) {
-            FocusControl(candidate, TFocusReason::Key);
+            FocusControl(candidate, reason);
             return true;
         }
     }
@@ -502,7 +515,7 @@ void TForm::HandleActivation()
     if (!shown_)
         return;
     if (!active_)
-        SelectNext(nullptr, true, true);
+        SelectNext(nullptr, true, true, TFocusReason::Program);
     else if (QWidget* widget = active_->Widget())
         widget->setFocus(Qt::ActiveWindowFocusReason);
 }
@@ -687,7 +700,7 @@ void TForm::Show()
     window_->show();
     window_->activateWindow();
     if (!active_)
-        SelectNext(nullptr, true, true);
+        SelectNext(nullptr, true, true, TFocusReason::Program);
     else if (QWidget* widget = active_->Widget())
         widget->setFocus(Qt::OtherFocusReason);
 }
