@@ -4,6 +4,7 @@
 #include "ComCtrls.h"
 #include "Dialogs.h"
 #include "ExtCtrls.h"
+#include "ScreenCentre.h"
 #include "StdCtrls.h"
 
 #include <QApplication>
@@ -666,21 +667,6 @@ bool TForm::HandleMousePress(TControl* control, QMouseEvent* event)
 
 // ---- showing and closing
 
-void TForm::centre()
-{
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    // The outer size counts (border and caption bar too); the platform tells it once the
-    // native window exists.
-    window_->winId();
-    const QRect frame = window_->frameGeometry();
-    const int left = qMax(0, (area.width() - frame.width()) / 2);
-    const int top = qMax(0, (area.height() - frame.height()) / 2);
-    window_->move(area.x() + left, area.y() + top);
-}
-
 void TForm::Show()
 {
     if (!shownOnce_) {
@@ -692,7 +678,7 @@ void TForm::Show()
             Application->HandleException(this);
         }
         if (position_ == TPosition::poScreenCenter || position_ == TPosition::poDesktopCenter)
-            centre();
+            CentreOnScreen(window_);
         else
             window_->move(Left(), Top());
     }

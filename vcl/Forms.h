@@ -72,7 +72,6 @@ private:
     class Window;
     void applyWindowFlags();
     void scaleToScreen();
-    void centre();
     void showFocusMarks();
     void clickByKey(TBitBtn* button);
     TBitBtn* accessKeyButton(QChar key) const;
