@@ -1,12 +1,18 @@
 #include "Dialogs.h"
 
 #include "Forms.h"
+#include "FrameExtents.h"
+#include "ScreenCentre.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QGuiApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLayout>
 #include <QMessageBox>
-#include <QScreen>
+#include <QPointer>
+#include <QPushButton>
 
 namespace {
 
@@ -24,6 +30,53 @@ TOpenDialogHandler& openDialogHandler()
 
 int boxesShown = 0;
 
+// The platform's message box with the classic look: a plain OK button, a caption that the
+// window manager shows whole, centred on the screen by the size it finally has.
+class MessageBox : public QMessageBox {
+public:
+    MessageBox(Icon icon, const QString& caption, const QString& text) : QMessageBox(icon, caption, text, Ok)
+    {
+        setWindowModality(Qt::ApplicationModal);
+        // The style would put its own icon on the button.
+        button(Ok)->setIcon(QIcon());
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        // The box takes its size here, just before it is mapped.
+        QMessageBox::showEvent(event);
+        if (widenForCaption()) {
+            QEvent relayout(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(this, &relayout);
+        }
+        CentreOnScreen(this);
+    }
+
+private:
+    // A caption bar holds the caption in a bold font beside the window icon and the buttons of
+    // the window manager, each about as wide as the bar is high. The box sizes itself from its
+    // layout whenever that changes, so the width asked for goes to the row of buttons.
+    bool widenForCaption()
+    {
+        const QMargins frame = FrameExtents(this);
+        auto* buttons = findChild<QDialogButtonBox*>();
+        if (frame.top() <= 0 || !buttons || !layout())
+            return false;
+        QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        font.setBold(true);
+        const int outer = QFontMetrics(font).horizontalAdvance(windowTitle()) + CaptionBarItems * frame.top();
+        const int wanted = outer - frame.left() - frame.right();
+        if (width() >= wanted)
+            return false;
+        const QMargins margins = layout()->contentsMargins();
+        buttons->setMinimumWidth(wanted - margins.left() - margins.right());
+        return true;
+    }
+
+    static constexpr int CaptionBarItems = 4;
+};
+
 void showRealMessageBox(const TMessageBoxRequest& request)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -31,14 +84,12 @@ void showRealMessageBox(const TMessageBoxRequest& request)
         icon = QMessageBox::Critical;
     QString text = request.text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QMessageBox box(icon, request.caption, text, QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.adjustSize();
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        box.move(area.center() - box.rect().center());
-    }
+    const QPointer<QWidget> below = QApplication::activeWindow();
+    MessageBox box(icon, request.caption, text);
     box.exec();
+    // The keyboard goes back to the window below; without a window manager nothing else does.
+    if (below && below->isVisible())
+        below->activateWindow();
 }
 
 // "Base de Datos|*.gdb" → "Base de Datos (*.gdb)", one entry per pair.

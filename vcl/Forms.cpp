@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "IconImages.h"
+#include "ScreenCentre.h"
 #include "StdCtrls.h"
 
 #include <QApplication>
@@ -402,6 +403,7 @@ void TForm::FocusControl(TWinControl* target, TFocusReason reason)
         redirect_ = target;
         return;
     }
+    const bool byKey = reason == TFocusReason::Key;
     TWinControl* leaving = active_;
     if (target != leaving && leaving) {
         leaving->FocusLeaving();
@@ -424,6 +426,8 @@ void TForm::FocusControl(TWinControl* target, TFocusReason reason)
                 target = leaving;
         }
     }
+    if (byKey)
+        showFocusMarks();
     if (target != leaving) {
         active_ = target;
         if (QWidget* widget = target->Widget())
@@ -447,7 +451,17 @@ void TForm::FocusControl(TWinControl* target, TFocusReason reason)
     }
 }
 
-bool TForm::SelectNext(TWinControl* from, bool forward, bool tabStopsOnly)
+void TForm::showFocusMarks()
+{
+    // The style draws a button's or a list's focus mark only in a window whose focus has moved
+    // by keyboard. As in any Qt window the marks then stay on, for mouse clicks too.
+    if (window_->testAttribute(Qt::WA_KeyboardFocusChange))
+        return;
+    window_->setAttribute(Qt::WA_KeyboardFocusChange);
+    window_->update();
+}
+
+bool TForm::SelectNext(TWinControl* from, bool forward, bool tabStopsOnly, TFocusReason reason)
 {
     std::vector<TWinControl*> order;
     GetTabOrderList(order);
@@ -464,7 +478,7 @@ bool TForm::SelectNext(TWinControl* from, bool forward, bool tabStopsOnly)
         index = forward ? (index + 1) % count : (index + count - 1) % count;
         TWinControl* candidate = order[size_t(index)];
         if (candidate->CanFocus() && (!tabStopsOnly || candidate->TabStop())) {
-            FocusControl(candidate, TFocusReason::Key);
+            FocusControl(candidate, reason);
             return true;
         }
     }
@@ -490,7 +504,7 @@ void TForm::HandleActivation()
     if (!shown_)
         return;
     if (!active_)
-        SelectNext(nullptr, true, true);
+        SelectNext(nullptr, true, true, TFocusReason::Program);
     else if (QWidget* widget = active_->Widget())
         widget->setFocus(Qt::ActiveWindowFocusReason);
 }
@@ -641,21 +655,6 @@ bool TForm::HandleMousePress(TControl* control, QMouseEvent* event)
 
 // ---- showing and closing
 
-void TForm::centre()
-{
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    // The outer size counts (border and caption bar too); the platform tells it once the
-    // native window exists.
-    window_->winId();
-    const QRect frame = window_->frameGeometry();
-    const int left = qMax(0, (area.width() - frame.width()) / 2);
-    const int top = qMax(0, (area.height() - frame.height()) / 2);
-    window_->move(area.x() + left, area.y() + top);
-}
-
 void TForm::Show()
 {
     if (!shownOnce_) {
@@ -667,7 +666,7 @@ void TForm::Show()
             Application->HandleException(this);
         }
         if (position_ == TPosition::poScreenCenter || position_ == TPosition::poDesktopCenter)
-            centre();
+            CentreOnScreen(window_);
         else
             window_->move(Left(), Top());
     }
@@ -675,7 +674,7 @@ void TForm::Show()
     window_->show();
     window_->activateWindow();
     if (!active_)
-        SelectNext(nullptr, true, true);
+        SelectNext(nullptr, true, true, TFocusReason::Program);
     else if (QWidget* widget = active_->Widget())
         widget->setFocus(Qt::OtherFocusReason);
 }

@@ -37,11 +37,13 @@ public:
 
     TWinControl* ActiveControl() const { return active_; }
     // Moves the focus: the exit handler of the control left runs first; when it chooses a
-    // control itself (its own box, say), the move ends there.
+    // control itself (its own box, say), the move ends there. A move by key turns on the focus
+    // marks that the style draws on buttons and lists.
     void FocusControl(TWinControl* target, TFocusReason reason);
     // The next (or previous) control of the tab order from `from`, wrapping; only tab stops
     // when tabStopsOnly. Focuses it; false when none qualifies.
-    bool SelectNext(TWinControl* from, bool forward, bool tabStopsOnly);
+    bool SelectNext(TWinControl* from, bool forward, bool tabStopsOnly,
+                    TFocusReason reason = TFocusReason::Key);
     // Asks, through the window's event queue, for the focus to move to the next or previous
     // tab stop once the current event is handled completely.
     void PostNextControlRequest(bool previous);
@@ -70,7 +72,7 @@ private:
     class Window;
     void applyWindowFlags();
     void scaleToScreen();
-    void centre();
+    void showFocusMarks();
     void clickByKey(TBitBtn* button);
     TBitBtn* accessKeyButton(QChar key) const;
     bool anyListDroppedDown() const;

@@ -186,6 +186,8 @@ private slots:
     void requestsHandledInOrder();
     void editSelectsAllByKeyNotByClick();
     void openListKeepsEnterAndEscape();
+    void focusMarkGoesWithTheFocus();
+    void mouseClickShowsMarkOnlyAfterKeys();
 
 private:
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -221,6 +223,12 @@ void FocusTest::press(int key, Qt::KeyboardModifiers modifiers)
     QCoreApplication::processEvents();
 }
 
+// What the style draws for a control, as the operator would see it.
+static QImage drawn(TWinControl* control)
+{
+    return control->Widget()->grab().toImage();
+}
+
 void FocusTest::walk_data()
 {
     QTest::addColumn<QString>("from");
@@ -248,20 +256,32 @@ void FocusTest::walk_data()
     QTest::newRow("Tab on bar") << "bar" << int(Qt::Key_Tab) << none << "tipo";
     QTest::newRow("Shift+Enter on button") << "ok" << int(Qt::Key_Return) << shift << "cancel";
     QTest::newRow("Alt+Down on button") << "cancel" << int(Qt::Key_Down) << alt << "tipo";
+    QTest::newRow("Tab to button") << "cbo" << int(Qt::Key_Tab) << none << "ok";
+    QTest::newRow("Down request to button") << "cbo" << int(Qt::Key_Down) << none << "ok";
+    QTest::newRow("Up request to list") << "datos" << int(Qt::Key_Up) << none << "tipo";
 }
 
+// Every key that moves the focus also makes the style draw its focus mark on the button or
+// drop-down list reached.
 void FocusTest::walk()
 {
     QFETCH(QString, from);
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, to);
+    auto* target = form->FindComponentAs<TWinControl>(to);
     form->FocusControl(form->FindComponentAs<TWinControl>(from), TFocusReason::Program);
+    const QImage unfocused = drawn(target);
     press(key, Qt::KeyboardModifiers(modifiers));
     QVERIFY(form->ActiveControl());
     QCOMPARE(form->ActiveControl()->Name(), to);
     QCOMPARE(QApplication::focusWidget(), form->ActiveControl()->Widget());
     QVERIFY(!form->log.contains("click:ok") && !form->log.contains("click:cancel"));
+    if (to == from)
+        return;
+    QVERIFY(form->Widget()->testAttribute(Qt::WA_KeyboardFocusChange));
+    if (dynamic_cast<TBitBtn*>(target) || dynamic_cast<TComboBox*>(target))
+        QVERIFY2(drawn(target) != unfocused, "no focus mark on the control reached");
 }
 
 void FocusTest::firstTabStopOnShow()
@@ -419,6 +439,40 @@ void FocusTest::openListKeepsEnterAndEscape()
     QCOMPARE(form->ActiveControl(), form->datos);
     QCOMPARE(form->log.size(), 1);
     QVERIFY(form->log.first().startsWith("exit:tipo"));
+}
+
+void FocusTest::focusMarkGoesWithTheFocus()
+{
+    QVERIFY2(!form->Widget()->testAttribute(Qt::WA_KeyboardFocusChange), "marks on before any key");
+    const QImage cboUnfocused = drawn(form->cbo);
+    const QImage okUnfocused = drawn(form->ok);
+    press(Qt::Key_Tab);
+    QCOMPARE(form->ActiveControl(), form->cbo);
+    QVERIFY(drawn(form->cbo) != cboUnfocused);
+    press(Qt::Key_Tab);
+    QCOMPARE(form->ActiveControl(), form->ok);
+    QVERIFY2(drawn(form->cbo) == cboUnfocused, "the mark stayed on the list left");
+    QVERIFY(drawn(form->ok) != okUnfocused);
+    press(Qt::Key_Tab);
+    QVERIFY2(drawn(form->ok) == okUnfocused, "the mark stayed on the button left");
+}
+
+// As in any Qt window: a click shows no mark until the focus has once moved by keyboard.
+void FocusTest::mouseClickShowsMarkOnlyAfterKeys()
+{
+    QTest::mouseClick(form->ok->Widget(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(form->ActiveControl(), form->ok);
+    QVERIFY(!form->Widget()->testAttribute(Qt::WA_KeyboardFocusChange));
+    const QImage clickedFirst = drawn(form->ok);
+
+    press(Qt::Key_Tab);
+    QCOMPARE(form->ActiveControl(), form->cancel);
+    QTest::mouseClick(form->ok->Widget(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(form->ActiveControl(), form->ok);
+    QVERIFY(form->Widget()->testAttribute(Qt::WA_KeyboardFocusChange));
+    QVERIFY2(drawn(form->ok) != clickedFirst, "no focus mark after a click once keys moved the focus");
 }
 
 QTEST_MAIN(FocusTest)
