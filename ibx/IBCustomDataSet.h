@@ -52,10 +52,6 @@ public:
 
     int BufferChunks() const { return bufferChunks_; }
     void SetBufferChunks(int chunks) { bufferChunks_ = chunks > 0 ? chunks : 1; }
-    bool CachedUpdates() const { return cachedUpdates_; }
-    void SetCachedUpdates(bool value) { cachedUpdates_ = value; }
-    bool UniDirectional() const { return uniDirectional_; }
-    void SetUniDirectional(bool value) { uniDirectional_ = value; }
 
     // Connects and starts the transaction as needed, prepares, binds fields, executes and
     // fetches the first row. Opening an open data set does nothing.
@@ -172,8 +168,6 @@ private:
     TIBTransaction* transaction_ = nullptr;
     TIBTransaction* runningTransaction_ = nullptr;
     int bufferChunks_ = 1000;
-    bool cachedUpdates_ = false;
-    bool uniDirectional_ = false;
 
     std::string commandText_;
     std::string preparedText_;  // named parameters replaced by '?'
@@ -204,12 +198,4 @@ class TIBDataSet : public TIBCustomDataSet {
 public:
     void SetSelectSQL(const std::string& text) { SetCommandText(text); }
     const std::string& SelectSQL() const { return CommandText(); }
-    // Kept for the form description; this program never edits through a data set.
-    void SetInsertSQL(const std::string& text) { insertSQL_ = text; }
-    void SetModifySQL(const std::string& text) { modifySQL_ = text; }
-    void SetDeleteSQL(const std::string& text) { deleteSQL_ = text; }
-    void SetRefreshSQL(const std::string& text) { refreshSQL_ = text; }
-
-private:
-    std::string insertSQL_, modifySQL_, deleteSQL_, refreshSQL_;
 };
