@@ -59,15 +59,15 @@ isc_db_handle AttachDatabase(const std::string& name, const std::string& paramet
     ISC_STATUS_ARRAY status = {};
     if (!IsDrivePath(name)) {
         const isc_db_handle handle = Attach(status, name, parameterBlock);
-        IBCheck(status);
+        IBCheck(status, "isc_attach_database");
         return handle;
     }
     const isc_db_handle embedded = Attach(status, name, WithProviders(parameterBlock, EmbeddedEngine));
     if (!IBFailed(status))
         return embedded;
     if (!IsLocalAccessRefusal(status))
-        IBCheck(status);
-    const EIBInterBaseError embeddedRefusal = IBStatusError(status);
+        IBCheck(status, "isc_attach_database");
+    const EIBInterBaseError embeddedRefusal = IBStatusError(status, "isc_attach_database");
 
     ISC_STATUS_ARRAY serverStatus = {};
     const isc_db_handle served = Attach(serverStatus, LocalServer + name, WithProviders(parameterBlock, ServerOnly));
@@ -77,5 +77,5 @@ isc_db_handle AttachDatabase(const std::string& name, const std::string& paramet
     // password, say) has the last word.
     if (serverStatus[1] == isc_network_error)
         throw embeddedRefusal;
-    throw IBStatusError(serverStatus);
+    throw IBStatusError(serverStatus, "isc_attach_database");
 }

@@ -117,14 +117,14 @@ std::string IBErrorText(const ISC_STATUS* status)
     return text;
 }
 
-EIBInterBaseError IBStatusError(const ISC_STATUS* status)
+EIBInterBaseError IBStatusError(const ISC_STATUS* status, const char* callName)
 {
     return EIBInterBaseError(IBErrorText(status), static_cast<int>(IBClient().isc_sqlcode(status)),
-                             static_cast<long>(status[1]));
+                             static_cast<long>(status[1]), callName);
 }
 
-void IBCheck(const ISC_STATUS* status)
+void IBCheck(const ISC_STATUS* status, const char* callName)
 {
     if (IBFailed(status))
-        throw IBStatusError(status);
+        throw IBStatusError(status, callName);
 }

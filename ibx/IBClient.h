@@ -50,11 +50,12 @@ void SetIBLibraryName(const std::string& fileName);
 // The loaded entry points (loads the library when needed).
 const IBClientLibrary& IBClient();
 
-// Throws EIBInterBaseError when the status vector holds an error.
-void IBCheck(const ISC_STATUS* status);
+// Throws EIBInterBaseError when the status vector holds an error; callName is the entry point
+// that filled the vector.
+void IBCheck(const ISC_STATUS* status, const char* callName);
 // The error a failed status vector reports, read at once: the texts it points at do not
 // outlive the next calls into the library.
-EIBInterBaseError IBStatusError(const ISC_STATUS* status);
+EIBInterBaseError IBStatusError(const ISC_STATUS* status, const char* callName);
 bool IBFailed(const ISC_STATUS* status);
 // The client library's message lines joined by "\n", one full stop at the very end removed.
 std::string IBErrorText(const ISC_STATUS* status);

@@ -364,7 +364,7 @@ void TIBCustomDataSet::Prepare()
     ISC_STATUS_ARRAY status = {};
     isc_stmt_handle statement = 0;
     ib.isc_dsql_allocate_statement(status, database_->Handle(), &statement);
-    IBCheck(status);
+    IBCheck(status, "isc_dsql_allocate_statement");
 
     auto fail = [&]() {
         ISC_STATUS_ARRAY ignored = {};
@@ -378,7 +378,7 @@ void TIBCustomDataSet::Prepare()
                         static_cast<unsigned short>(database_->SQLDialect()), output->Da());
     if (IBFailed(status)) {
         try {
-            IBCheck(status);
+            IBCheck(status, "isc_dsql_prepare");
         } catch (...) {
             fail();
             throw;
@@ -389,7 +389,7 @@ void TIBCustomDataSet::Prepare()
         const char items[] = {isc_info_sql_stmt_type};
         char buffer[16] = {};
         ib.isc_dsql_sql_info(status, &statement, sizeof items, items, sizeof buffer, buffer);
-        IBCheck(status);
+        IBCheck(status, "isc_dsql_sql_info");
         statementType_ = 0;
         if (buffer[0] == isc_info_sql_stmt_type) {
             const short length = static_cast<short>(ib.isc_vax_integer(buffer + 1, 2));
@@ -399,7 +399,7 @@ void TIBCustomDataSet::Prepare()
         if (output->Da()->sqld > output->Da()->sqln) {
             output = std::make_unique<Descriptor>(output->Da()->sqld);
             ib.isc_dsql_describe(status, &statement, SQLDA_VERSION1, output->Da());
-            IBCheck(status);
+            IBCheck(status, "isc_dsql_describe");
         }
         std::vector<Column> columns;
         columns.reserve(static_cast<size_t>(output->Count()));
@@ -423,7 +423,7 @@ void TIBCustomDataSet::Prepare()
         // whatever the variables hold, so one description is enough.
         auto input = std::make_unique<Descriptor>(static_cast<int>(paramOccurrences_.size()));
         ib.isc_dsql_describe_bind(status, &statement, SQLDA_VERSION1, input->Da());
-        IBCheck(status);
+        IBCheck(status, "isc_dsql_describe_bind");
         if (input->Count() != static_cast<int>(paramOccurrences_.size()))
             throw EIBClientError("Parameter count mismatch in query");
         input->describedTypes.assign(input->Da()->sqlvar, input->Da()->sqlvar + input->Count());
@@ -503,7 +503,7 @@ void TIBCustomDataSet::ExecuteStatement()
     ISC_STATUS_ARRAY status = {};
     XSQLDA* input = input_ && input_->Count() > 0 ? input_->Da() : nullptr;
     IBClient().isc_dsql_execute(status, transaction->Handle(), &statement_, SQLDA_VERSION1, input);
-    IBCheck(status);
+    IBCheck(status, "isc_dsql_execute");
     if (StatementHasResult()) {
         cursorOpen_ = true;
         allFetched_ = false;
@@ -699,7 +699,7 @@ bool TIBCustomDataSet::FetchNext()
         allFetched_ = true;
         return false;
     }
-    IBCheck(status);
+    IBCheck(status, "isc_dsql_fetch");
     // Reused from row to row: the fetch of a long result allocates only the rows themselves.
     std::vector<std::string_view>& cells = fetchedCells_;
     std::vector<bool>& nulls = fetchedNulls_;
@@ -963,7 +963,7 @@ std::string TIBCustomDataSet::BlobText(std::string_view cell) const
     ISC_STATUS_ARRAY status = {};
     isc_blob_handle blob = 0;
     ib.isc_open_blob2(status, database_->Handle(), runningTransaction_->Handle(), &blob, &id, 0, nullptr);
-    IBCheck(status);
+    IBCheck(status, "isc_open_blob2");
     std::string text;
     char segment[8192];
     for (;;) {
@@ -977,6 +977,6 @@ std::string TIBCustomDataSet::BlobText(std::string_view cell) const
     ISC_STATUS_ARRAY closeStatus = {};
     ib.isc_close_blob(closeStatus, &blob);
     if (failed)
-        IBCheck(status);
+        IBCheck(status, "isc_get_segment");
     return text;
 }

@@ -160,7 +160,7 @@ void TIBDatabase::Close()
     EndTransactionsAndDataSets();
     ISC_STATUS_ARRAY status = {};
     IBClient().isc_detach_database(status, &handle_);
-    IBCheck(status);
+    IBCheck(status, "isc_detach_database");
     handle_ = 0;
 }
 
@@ -289,7 +289,7 @@ void TIBTransaction::StartTransaction()
     ISC_STATUS_ARRAY status = {};
     isc_tr_handle handle = 0;
     IBClient().isc_start_multiple(status, &handle, 1, &teb);
-    IBCheck(status);
+    IBCheck(status, "isc_start_multiple");
     handle_ = handle;
 }
 
@@ -313,7 +313,7 @@ void TIBTransaction::Commit()
     CloseDataSets();
     ISC_STATUS_ARRAY status = {};
     IBClient().isc_commit_transaction(status, &handle_);
-    IBCheck(status);
+    IBCheck(status, "isc_commit_transaction");
     handle_ = 0;
 }
 
@@ -323,7 +323,7 @@ void TIBTransaction::Rollback()
     CloseDataSets();
     ISC_STATUS_ARRAY status = {};
     IBClient().isc_rollback_transaction(status, &handle_);
-    IBCheck(status);
+    IBCheck(status, "isc_rollback_transaction");
     handle_ = 0;
 }
 
