@@ -79,3 +79,12 @@ isc_db_handle AttachDatabase(const std::string& name, const std::string& paramet
         throw embeddedRefusal;
     throw IBStatusError(serverStatus, "isc_attach_database");
 }
+
+int DatabaseSqlDialect(isc_db_handle* database)
+{
+    const char items[] = {isc_info_db_sql_dialect, isc_info_end};
+    char reply[32] = {};
+    ISC_STATUS_ARRAY status = {};
+    IBClient().isc_database_info(status, database, sizeof items, items, sizeof reply, reply);
+    return IBFailed(status) ? 1 : IBInfoInteger(reply, isc_info_db_sql_dialect, 1);
+}

@@ -128,3 +128,12 @@ void IBCheck(const ISC_STATUS* status, const char* callName)
     if (IBFailed(status))
         throw IBStatusError(status, callName);
 }
+
+int IBInfoInteger(const char* reply, char item, int otherwise)
+{
+    if (reply[0] != item)
+        return otherwise;
+    const IBClientLibrary& ib = IBClient();
+    const short length = static_cast<short>(ib.isc_vax_integer(reply + 1, 2));
+    return static_cast<int>(ib.isc_vax_integer(reply + 3, length));
+}

@@ -59,3 +59,7 @@ EIBInterBaseError IBStatusError(const ISC_STATUS* status, const char* callName);
 bool IBFailed(const ISC_STATUS* status);
 // The client library's message lines joined by "\n", one full stop at the very end removed.
 std::string IBErrorText(const ISC_STATUS* status);
+
+// The reply of an info call is a run of items, each its code, a two-byte length and its value:
+// the integer value of the first item when that is `item`, else `otherwise`.
+int IBInfoInteger(const char* reply, char item, int otherwise);

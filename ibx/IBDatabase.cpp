@@ -130,17 +130,7 @@ void TIBDatabase::Open()
     if (databaseName_.empty())
         throw EIBClientError("Database name is missing");
     handle_ = AttachDatabase(databaseName_, BuildDatabaseParameterBlock());
-
-    const IBClientLibrary& ib = IBClient();
-    ISC_STATUS_ARRAY status = {};
-    const char items[] = {isc_info_db_sql_dialect, isc_info_end};
-    char buffer[32] = {};
-    ib.isc_database_info(status, &handle_, sizeof items, items, sizeof buffer, buffer);
-    dbSqlDialect_ = 1;
-    if (!IBFailed(status) && buffer[0] == isc_info_db_sql_dialect) {
-        const short length = static_cast<short>(ib.isc_vax_integer(buffer + 1, 2));
-        dbSqlDialect_ = static_cast<int>(ib.isc_vax_integer(buffer + 3, length));
-    }
+    dbSqlDialect_ = DatabaseSqlDialect(&handle_);
 }
 
 void TIBDatabase::EndTransactionsAndDataSets()
