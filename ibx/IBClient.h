@@ -31,6 +31,14 @@
     X(fb_interpret)                  \
     X(fb_shutdown)
 
+// One entry of the transaction existence block that isc_start_multiple takes (ibase.h leaves
+// its type to the caller): the attachment, the length of the parameter block, the block.
+struct IBTransactionExistenceBlock {
+    isc_db_handle* database;
+    int length;
+    const char* parameters;
+};
+
 struct IBClientLibrary {
 #define KOLVANE_IB_POINTER(name) decltype(&::name) name = nullptr;
     KOLVANE_IB_ENTRY_POINTS(KOLVANE_IB_POINTER)
