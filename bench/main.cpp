@@ -1,6 +1,8 @@
 // Benchmarks of the main window against real databases, each beside its floor: the same
 // database work through the bare client interface. Prints one table; a missed goal is
 // printed, never a failure. --quick: small sizes, one run each (keeps the program working).
+// One file beyond the usual length: every case is a few lines over the same window helpers
+// and message record, which the child modes (--memory, --profile) run again on their own.
 #include "Catalogues.h"
 #include "Floor.h"
 #include "Measure.h"
