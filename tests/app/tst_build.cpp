@@ -13,7 +13,7 @@ namespace {
 // A form read from the given description text.
 class DescribedForm : public TForm {
 public:
-    DescribedForm(const QByteArray& text) : TForm(nullptr)
+    explicit DescribedForm(const QByteArray& text) : TForm(nullptr)
     {
         RegisterDataAccessClasses();
         ReadComponent(this, text);
