@@ -10,6 +10,25 @@
 
 namespace {
 
+// Property names are matched without regard to case, as the form reader matches them.
+bool isProperty(const QString& name, const char* wanted)
+{
+    return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
+}
+
+// Properties a description declares for T that change nothing in this program: accepted by
+// name, their values unread. Any other name the holders do not know fails the read.
+template <class T>
+bool isIgnoredProperty(const QString& name)
+{
+    if constexpr (std::is_base_of_v<TIBCustomDataSet, T>) {
+        // Nothing is edited through a data set here, so there are no updates to cache.
+        if (isProperty(name, "CachedUpdates"))
+            return true;
+    }
+    return false;
+}
+
 std::string toBytes(const DfmValue& value)
 {
     return ToWindows1252(value.toString());
@@ -60,6 +79,13 @@ public:
     }
     T* object() const { return object_.get(); }
 
+    // What the holder of T does not read itself: ignored by name, or refused as unknown.
+    void ReadProperty(const QString& name, const DfmValue& value, TReader& reader) override
+    {
+        if (!isIgnoredProperty<T>(name))
+            Base::ReadProperty(name, value, reader);
+    }
+
     void Loaded() override
     {
         object_->SetName(ToWindows1252(this->Name()));
@@ -81,24 +107,24 @@ public:
     void ReadProperty(const QString& name, const DfmValue& value, TReader& reader) override
     {
         TIBDatabase* db = object();
-        if (name == QLatin1String("DatabaseName"))
+        if (isProperty(name, "DatabaseName"))
             db->SetDatabaseName(toBytes(value));
-        else if (name == QLatin1String("Params.Strings"))
+        else if (isProperty(name, "Params.Strings"))
             db->Params() = toByteLines(value.toStrings());
-        else if (name == QLatin1String("LoginPrompt"))
+        else if (isProperty(name, "LoginPrompt"))
             db->SetLoginPrompt(value.toBool());
-        else if (name == QLatin1String("SQLDialect"))
+        else if (isProperty(name, "SQLDialect"))
             db->SetSQLDialect(static_cast<int>(value.toInteger()));
-        else if (name == QLatin1String("IdleTimer"))
+        else if (isProperty(name, "IdleTimer"))
             db->SetIdleTimer(static_cast<int>(value.toInteger()));
-        else if (name == QLatin1String("AllowStreamedConnected"))
+        else if (isProperty(name, "AllowStreamedConnected"))
             db->SetAllowStreamedConnected(value.toBool());
-        else if (name == QLatin1String("Connected"))
+        else if (isProperty(name, "Connected"))
             db->SetStreamedConnected(value.toBool());
-        else if (name == QLatin1String("DefaultTransaction"))
+        else if (isProperty(name, "DefaultTransaction"))
             resolveReference(reader, name, value, &DataAccessHolder::Transaction,
                              [db](TIBTransaction* target) { db->SetDefaultTransaction(target); });
-        else if (name == QLatin1String("TraceFlags"))
+        else if (isProperty(name, "TraceFlags"))
             db->SetTraceFlags(toByteLines(value.setItems()));
         else
             Holder::ReadProperty(name, value, reader);
@@ -113,21 +139,21 @@ public:
     void ReadProperty(const QString& name, const DfmValue& value, TReader& reader) override
     {
         TIBTransaction* tr = object();
-        if (name == QLatin1String("Active"))
+        if (isProperty(name, "Active"))
             tr->SetStreamedActive(value.toBool());
-        else if (name == QLatin1String("DefaultDatabase"))
+        else if (isProperty(name, "DefaultDatabase"))
             resolveReference(reader, name, value, &DataAccessHolder::Database,
                              [tr](TIBDatabase* target) { tr->SetDefaultDatabase(target); });
-        else if (name == QLatin1String("AutoStopAction")) {
+        else if (isProperty(name, "AutoStopAction")) {
             if (value.toString() != QLatin1String("saNone"))
                 throw EReadError(QStringLiteral("Unsupported AutoStopAction %1").arg(value.toString()));
-        } else if (name == QLatin1String("DefaultAction")) {
+        } else if (isProperty(name, "DefaultAction")) {
             if (value.toString() != QLatin1String("TACommit"))
                 throw EReadError(QStringLiteral("Unsupported DefaultAction %1").arg(value.toString()));
-        } else if (name == QLatin1String("Params.Strings")) {
+        } else if (isProperty(name, "Params.Strings")) {
             if (!value.toStrings().isEmpty())
                 throw EReadError(QStringLiteral("Transaction parameters are not supported"));
-        } else if (name == QLatin1String("IdleTimer")) {
+        } else if (isProperty(name, "IdleTimer")) {
             if (value.toInteger() != 0)
                 throw EReadError(QStringLiteral("A transaction idle timer is not supported"));
         } else
@@ -145,18 +171,15 @@ public:
     void ReadProperty(const QString& name, const DfmValue& value, TReader& reader) override
     {
         T* ds = this->object();
-        if (name == QLatin1String("Database"))
+        if (isProperty(name, "Database"))
             resolveReference(reader, name, value, &DataAccessHolder::Database,
                              [ds](TIBDatabase* target) { ds->SetDatabase(target); });
-        else if (name == QLatin1String("Transaction"))
+        else if (isProperty(name, "Transaction"))
             resolveReference(reader, name, value, &DataAccessHolder::Transaction,
                              [ds](TIBTransaction* target) { ds->SetTransaction(target); });
-        else if (name == QLatin1String("BufferChunks"))
+        else if (isProperty(name, "BufferChunks"))
             ds->SetBufferChunks(static_cast<int>(value.toInteger()));
-        else if (name == QLatin1String("CachedUpdates")) {
-            if (value.toBool())
-                throw EReadError(QStringLiteral("Cached updates are not supported"));
-        } else if (!readSql(ds, name, value))
+        else if (!readSql(ds, name, value))
             Holder<T>::ReadProperty(name, value, reader);
     }
 
@@ -171,7 +194,7 @@ public:
 protected:
     bool readSql(TIBQuery* query, const QString& name, const DfmValue& value) override
     {
-        if (name != QLatin1String("SQL.Strings"))
+        if (!isProperty(name, "SQL.Strings"))
             return false;
         query->SetSQL(joinLines(value.toStrings()));
         return true;
@@ -185,13 +208,10 @@ public:
 protected:
     bool readSql(TIBDataSet* dataSet, const QString& name, const DfmValue& value) override
     {
-        if (name == QLatin1String("SelectSQL.Strings")) {
-            dataSet->SetSelectSQL(joinLines(value.toStrings()));
-            return true;
-        }
-        // The data set only reads; the statements that would write are accepted and unused.
-        return name == QLatin1String("InsertSQL.Strings") || name == QLatin1String("ModifySQL.Strings")
-               || name == QLatin1String("DeleteSQL.Strings") || name == QLatin1String("RefreshSQL.Strings");
+        if (!isProperty(name, "SelectSQL.Strings"))
+            return false;
+        dataSet->SetSelectSQL(joinLines(value.toStrings()));
+        return true;
     }
 };
 
@@ -204,11 +224,11 @@ public:
     void ReadProperty(const QString& name, const DfmValue& value, TReader& reader) override
     {
         T* field = this->object();
-        if (name == QLatin1String("FieldName"))
+        if (isProperty(name, "FieldName"))
             field->SetFieldName(toBytes(value));
-        else if (name == QLatin1String("Origin"))
+        else if (isProperty(name, "Origin"))
             field->SetOrigin(toBytes(value));
-        else if (name == QLatin1String("Size"))
+        else if (isProperty(name, "Size"))
             field->SetSize(static_cast<int>(value.toInteger()));
         else
             Holder<T>::ReadProperty(name, value, reader);

@@ -2,6 +2,7 @@
 
 #include "CompanyConnection.h"
 #include "ConnectionSettings.h"
+#include "DataAccessTexts.h"
 #include "IbxStreaming.h"
 #include "IntegerText.h"
 #include "Text1252.h"
@@ -13,10 +14,6 @@
 TFmain* Fmain = nullptr;
 
 namespace {
-
-const char* const CataloguePath = "C:\\tarvix\\contabilidad\\empresas.gdb";
-const char* const LookupStatement = "select * from tiposfiscales where tipo =:tp ";
-const char* const UpdateStatement = "update tiposfiscales set numeroactual =:na  where tipo =:tp ";
 
 constexpr Word VK_RETURN = 0x0D;
 constexpr Word VK_UP = 0x26;
@@ -105,7 +102,7 @@ void TFmain::FormShow(TObject*)
 void TFmain::CargarEmpresas()
 {
     empresas->Close();
-    empresas->SetDatabaseName(CataloguePath);
+    empresas->SetDatabaseName(DataAccessTexts::CataloguePath);
     try {
         empresas->Open();
     } catch (const std::exception&) {
@@ -157,7 +154,7 @@ void TFmain::edtipofiscalExit(TObject*)
         return;
     }
     qgral->Close();
-    qgral->SetSQL(LookupStatement);
+    qgral->SetSQL(DataAccessTexts::LookupStatement);
     qgral->ParamByName("tp")->SetAsString(ToWindows1252(tipo));
     qgral->Open();
     if (!qgral->Eof()) {
@@ -181,7 +178,7 @@ void TFmain::btokClick(TObject*)
     }
     try {
         qgral->Close();
-        qgral->SetSQL(UpdateStatement);
+        qgral->SetSQL(DataAccessTexts::UpdateStatement);
         const auto value = ParseIntegerText(numero);
         if (!value)
             throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(numero));

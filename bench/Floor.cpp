@@ -1,6 +1,9 @@
 #include "Floor.h"
 
+#include "IBAttach.h"
 #include "IBClient.h"
+#include "IBParameterBlocks.h"
+#include "IBStatement.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -17,28 +20,6 @@ void check(const ISC_STATUS* status, const char* what)
 {
     if (IBFailed(status))
         throw std::runtime_error(std::string(what) + ": " + IBErrorText(status));
-}
-
-std::string parameterBlock(const std::string& path, const std::string& password)
-{
-    std::string dpb(1, char(isc_dpb_version1));
-    const std::string user = "SYSDBA";
-    dpb += char(isc_dpb_user_name);
-    dpb += char(user.size());
-    dpb += user;
-    if (!password.empty()) {
-        dpb += char(isc_dpb_password);
-        dpb += char(password.size());
-        dpb += password;
-    }
-    // A drive path ("C:\\..."): the letter is no host name, so only the embedded engine.
-    if (path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) {
-        const std::string config = "Providers=Engine12";
-        dpb += char(isc_dpb_config);
-        dpb += char(config.size());
-        dpb += config;
-    }
-    return dpb;
 }
 
 // An XSQLDA with room for n variables and a buffer for each.
@@ -86,36 +67,13 @@ QLocale listLocale()
     return system.language() == QLocale::C ? QLocale(QLocale::Spanish) : system;
 }
 
-// A statement handle freed on every path.
-class Statement {
-public:
-    explicit Statement(isc_db_handle* db)
-    {
-        ISC_STATUS_ARRAY status = {};
-        IBClient().isc_dsql_allocate_statement(status, db, &handle_);
-        check(status, "allocate");
-    }
-    ~Statement()
-    {
-        ISC_STATUS_ARRAY status = {};
-        IBClient().isc_dsql_free_statement(status, &handle_, DSQL_drop);
-    }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    isc_stmt_handle* handle() { return &handle_; }
-
-private:
-    isc_stmt_handle handle_ = 0;
-};
-
 }  // namespace
 
 Attachment::Attachment(const std::string& path, const std::string& password)
+    : db_(AttachDatabase(path, DatabaseParameterBlock({"user_name=SYSDBA", "password=" + password})))
 {
-    const std::string dpb = parameterBlock(path, password);
-    ISC_STATUS_ARRAY status = {};
-    IBClient().isc_attach_database(status, short(path.size()), path.c_str(), &db_, short(dpb.size()), dpb.data());
-    check(status, "attach");
+    // Connecting includes reading the database's own dialect, as the window's connection does.
+    DatabaseSqlDialect(&db_);
 }
 
 Attachment::~Attachment()
@@ -126,11 +84,7 @@ Attachment::~Attachment()
 
 isc_tr_handle Attachment::start()
 {
-    struct {
-        isc_db_handle* database;
-        int length;
-        const char* parameters;
-    } teb = {&db_, 0, nullptr};
+    IBTransactionExistenceBlock teb = {&db_, 0, nullptr};
     ISC_STATUS_ARRAY status = {};
     isc_tr_handle transaction = 0;
     IBClient().isc_start_multiple(status, &transaction, 1, &teb);
@@ -153,15 +107,15 @@ QStringList fetchSortedCodes(const std::string& path, const std::string& select)
         Attachment db(path, std::string());
         isc_tr_handle transaction = db.start();
         {
-            Statement statement(db.handle());
+            TIBStatement statement(db.handle());
             Descriptor out(16);
             ISC_STATUS_ARRAY status = {};
-            ib.isc_dsql_prepare(status, &transaction, statement.handle(), 0, select.c_str(), 1, out.sqlda());
+            ib.isc_dsql_prepare(status, &transaction, statement.Handle(), 0, select.c_str(), 1, out.sqlda());
             check(status, "prepare");
             out.allocate();
-            ib.isc_dsql_execute(status, &transaction, statement.handle(), 1, nullptr);
+            ib.isc_dsql_execute(status, &transaction, statement.Handle(), 1, nullptr);
             check(status, "execute");
-            while (ib.isc_dsql_fetch(status, statement.handle(), 1, out.sqlda()) == 0)
+            while (ib.isc_dsql_fetch(status, statement.Handle(), 1, out.sqlda()) == 0)
                 codes.append(textOf(out.sqlda()->sqlvar[0]));
             check(status, "fetch");
         }
@@ -193,10 +147,10 @@ void attachDetach(const std::string& path, const std::string& password)
 void lookUp(Attachment& db, isc_tr_handle& transaction, const std::string& select, const std::string& parameter)
 {
     const IBClientLibrary& ib = IBClient();
-    Statement statement(db.handle());
+    TIBStatement statement(db.handle());
     Descriptor out(4);
     ISC_STATUS_ARRAY status = {};
-    ib.isc_dsql_prepare(status, &transaction, statement.handle(), 0, select.c_str(), 1, out.sqlda());
+    ib.isc_dsql_prepare(status, &transaction, statement.Handle(), 0, select.c_str(), 1, out.sqlda());
     check(status, "prepare");
     out.allocate();
     Descriptor in(1);
@@ -208,9 +162,9 @@ void lookUp(Attachment& db, isc_tr_handle& transaction, const std::string& selec
     p.sqllen = short(text.size());
     p.sqldata = text.data();
     p.sqlind = &notNull;
-    ib.isc_dsql_execute(status, &transaction, statement.handle(), 1, in.sqlda());
+    ib.isc_dsql_execute(status, &transaction, statement.Handle(), 1, in.sqlda());
     check(status, "execute");
-    ib.isc_dsql_fetch(status, statement.handle(), 1, out.sqlda());
+    ib.isc_dsql_fetch(status, statement.Handle(), 1, out.sqlda());
     check(status, "fetch");
 }
 

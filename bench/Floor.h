@@ -1,5 +1,6 @@
 #pragma once
-// The floor: the same database work through the bare client interface, nothing around it.
+// The floor: the same database work through the bare client interface, nothing around it
+// (the attach and its parameter block are the data layer's own, so both ask the same).
 // Each call is one whole round (attach ... detach) so its time compares with a window case.
 #include <ibase.h>
 
@@ -9,7 +10,8 @@
 
 namespace Floor {
 
-// An attachment with SYSDBA and the given password (none for embedded local paths).
+// An attachment with SYSDBA and the given password (none for embedded local paths), made as
+// the window's connections attach, the database's own dialect read.
 class Attachment {
 public:
     Attachment(const std::string& path, const std::string& password);

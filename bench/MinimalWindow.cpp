@@ -1,5 +1,7 @@
 // The start-up floor: the least a Qt program does to show a window with a combo box of the
-// catalogue's codes, sorted; it closes itself once shown, like the start-up probe.
+// catalogue's codes, sorted; it closes itself once shown, like the start-up probe. The
+// benchmark names the catalogue and the statement the window reads it with:
+//   kolvane_bench_minimal <catalogue path> <statement>
 #include "Floor.h"
 
 #include "IBClient.h"
@@ -17,12 +19,12 @@ namespace {
 
 class Window : public QWidget {
 public:
-    Window()
+    Window(const std::string& catalogue, const std::string& select)
     {
         auto* layout = new QVBoxLayout(this);
         combo_ = new QComboBox(this);
         layout->addWidget(combo_);
-        combo_->addItems(Floor::fetchSortedCodes("C:\\tarvix\\contabilidad\\empresas.gdb", "SELECT *  FROM EMPRESAS"));
+        combo_->addItems(Floor::fetchSortedCodes(catalogue, select));
     }
 
 protected:
@@ -42,8 +44,13 @@ int main(int argc, char** argv)
     int exitCode = 0;
     {
         QApplication app(argc, argv);
+        const QStringList arguments = app.arguments();
+        if (arguments.size() != 3) {
+            std::fprintf(stderr, "usage: kolvane_bench_minimal <catalogue path> <statement>\n");
+            return 2;
+        }
         try {
-            Window window;
+            Window window(arguments[1].toStdString(), arguments[2].toStdString());
             window.show();
             exitCode = app.exec();
         } catch (const std::exception& e) {

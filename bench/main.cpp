@@ -1,17 +1,22 @@
 // Benchmarks of the main window against real databases, each beside its floor: the same
 // database work through the bare client interface. Prints one table; a missed goal is
 // printed, never a failure. --quick: small sizes, one run each (keeps the program working).
+// One file beyond the usual length: every case is a few lines over the same window helpers
+// and message record, which the child modes (--memory, --profile) run again on their own.
 #include "Catalogues.h"
 #include "Floor.h"
 #include "Measure.h"
 
 #include "ConnectionSettings.h"
+#include "DataAccessTexts.h"
 #include "Dialogs.h"
 #include "FirebirdTestEnv.h"
 #include "ProgramEnvironment.h"
 #include "Forms.h"
 #include "IBClient.h"
 #include "IBDatabase.h"
+#include "IBQuery.h"
+#include "IBSQLText.h"
 #include "Umain.h"
 
 #include <QApplication>
@@ -29,10 +34,19 @@
 
 namespace {
 
-const char* const CataloguePath = "C:\\tarvix\\contabilidad\\empresas.gdb";
-const char* const ListSelect = "SELECT *  FROM EMPRESAS";
-const char* const LookupFloor = "select * from tiposfiscales where tipo = ? ";
-const char* const UpdateFloor = "update tiposfiscales set numeroactual = ?  where tipo = ? ";
+using DataAccessTexts::CataloguePath;
+// The window's statements as the floor hands them to the client library: the named
+// parameters replaced as the data layer replaces them.
+const std::string LookupFloor = ParseNamedParameters(DataAccessTexts::LookupStatement).text;
+const std::string UpdateFloor = ParseNamedParameters(DataAccessTexts::UpdateStatement).text;
+
+// The statement the window reads the company list with, as its description declares it.
+// Building the window loads the client library, so this is read before anything is measured,
+// and a child that measures the floor's memory is handed the text.
+std::string listStatement()
+{
+    return TFmain(nullptr).qempresas->SQLText();
+}
 
 struct Settings {
     bool quick = false;
@@ -114,7 +128,7 @@ Medians medians(const Measure::Pair& pair)
 
 // Window creation and the show handler, to the last code in the list, in turn with the
 // floor's fetch of the same rows.
-Medians listCases(int n, int runs)
+Medians listCases(int n, int runs, const std::string& listSelect)
 {
     std::unique_ptr<TFmain> window;
     const Measure::Pair times = Measure::interleaved(
@@ -125,7 +139,7 @@ Medians listCases(int n, int runs)
                 throw std::runtime_error("the list does not hold every company");
         },
         [&] {
-            if (Floor::fetchSortedCodes(CataloguePath, ListSelect).size() != n)
+            if (Floor::fetchSortedCodes(CataloguePath, listSelect).size() != n)
                 throw std::runtime_error("the floor did not fetch every company");
         },
         [] { boxes.clear(); }, [&] { window.reset(); });
@@ -232,15 +246,18 @@ double runToEnd(const QString& program, const QStringList& arguments, const QPro
     return ms;
 }
 
-// Peak rise of resident memory in a fresh process of this program (--memory <what> <file> <n>).
-long long memoryInChild(const FirebirdTestEnv& env, const QString& what, const QString& file, int n)
+// Peak rise of resident memory in a fresh process of this program
+// (--memory <what> <file> <n> <list statement>).
+long long memoryInChild(const FirebirdTestEnv& env, const QString& what, const QString& file, int n,
+                        const std::string& listSelect)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("FIREBIRD"), env.sharedRoot());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QByteArray output;
     runToEnd(QCoreApplication::applicationFilePath(),
-             {QStringLiteral("--memory"), what, file, QString::number(n)}, environment, &output);
+             {QStringLiteral("--memory"), what, file, QString::number(n), QString::fromStdString(listSelect)},
+             environment, &output);
     for (const QByteArray& line : output.split('\n')) {
         if (line.startsWith("MEMORY "))
             return line.mid(7).trimmed().toLongLong();
@@ -248,7 +265,7 @@ long long memoryInChild(const FirebirdTestEnv& env, const QString& what, const Q
     throw std::runtime_error("no memory report from the child");
 }
 
-int memoryChild(const QString& what, const QString& file, int n)
+int memoryChild(const QString& what, const QString& file, int n, const std::string& listSelect)
 {
     FirebirdTestEnv& env = FirebirdTestEnv::instance();
     Catalogues::InPlace catalogue(file, env.catalogueFile());
@@ -263,7 +280,7 @@ int memoryChild(const QString& what, const QString& file, int n)
         window.reset();
     } else {
         rise = Measure::peakRise([&] {
-            if (Floor::fetchSortedCodes(CataloguePath, ListSelect).size() != n)
+            if (Floor::fetchSortedCodes(CataloguePath, listSelect).size() != n)
                 throw std::runtime_error("the floor did not fetch every company");
         });
     }
@@ -314,7 +331,8 @@ int profileChild(const QString& what, int runs, int n)
     Catalogues::createList(file, n);
     Catalogues::InPlace catalogue(file, env.catalogueFile());
     if (what == QLatin1String("list-floor")) {
-        repeat([&] { Floor::fetchSortedCodes(CataloguePath, ListSelect); });
+        const std::string listSelect = listStatement();
+        repeat([&] { Floor::fetchSortedCodes(CataloguePath, listSelect); });
         return 0;
     }
     std::unique_ptr<TFmain> window;
@@ -329,6 +347,7 @@ int run(const Settings& settings)
 {
     FirebirdTestEnv& env = FirebirdTestEnv::instance();
     const std::string password = env.password().toStdString();
+    const std::string listSelect = listStatement();
     QList<Row> rows;
 
     std::printf("Making the databases...\n");
@@ -352,7 +371,7 @@ int run(const Settings& settings)
         std::printf("Company list, %d companies...\n", n);
         std::fflush(stdout);
         Catalogues::InPlace catalogue(listFiles[n], env.catalogueFile());
-        const Medians times = listCases(n, n >= 100000 ? settings.largeListRuns : settings.listRuns);
+        const Medians times = listCases(n, n >= 100000 ? settings.largeListRuns : settings.listRuns, listSelect);
         Row row;
         row.name = QStringLiteral("company list %1").arg(n);
         row.program = times.program;
@@ -381,14 +400,14 @@ int run(const Settings& settings)
         std::printf("Memory...\n");
         std::fflush(stdout);
         const int n = settings.sizes.last();
-        const long long base = memoryInChild(env, QStringLiteral("window"), listFiles[0], 0);
-        const long long window = memoryInChild(env, QStringLiteral("window"), listFiles[n], n);
-        const long long floor = memoryInChild(env, QStringLiteral("floor"), listFiles[n], n);
-        const long long emptyFloor = memoryInChild(env, QStringLiteral("floor"), listFiles[0], 0);
+        const long long base = memoryInChild(env, QStringLiteral("window"), listFiles[0], 0, listSelect);
+        const long long window = memoryInChild(env, QStringLiteral("window"), listFiles[n], n, listSelect);
+        const long long floor = memoryInChild(env, QStringLiteral("floor"), listFiles[n], n, listSelect);
+        const long long emptyFloor = memoryInChild(env, QStringLiteral("floor"), listFiles[0], 0, listSelect);
         long long codes = 0;
         {
             Catalogues::InPlace catalogue(listFiles[n], env.catalogueFile());
-            for (const QString& code : Floor::fetchSortedCodes(CataloguePath, ListSelect))
+            for (const QString& code : Floor::fetchSortedCodes(CataloguePath, listSelect))
                 codes += qsizetype(sizeof(QString)) + code.size() * qsizetype(sizeof(QChar));
         }
         // First reading: the rise above the empty window (the Qt baseline, with the client
@@ -442,12 +461,13 @@ int run(const Settings& settings)
         const QString dir = QCoreApplication::applicationDirPath();
         const QString probe = dir + QStringLiteral("/kolvane_bench_probe");
         const QString minimal = dir + QStringLiteral("/kolvane_bench_minimal");
+        const QStringList minimalArguments{QString::fromLatin1(CataloguePath), QString::fromStdString(listSelect)};
         runToEnd(probe, {}, environment);
-        runToEnd(minimal, {}, environment);
+        runToEnd(minimal, minimalArguments, environment);
         std::vector<double> program, floor;
         for (int i = 0; i < settings.startupRuns; ++i) {
             program.push_back(runToEnd(probe, {}, environment));
-            floor.push_back(runToEnd(minimal, {}, environment));
+            floor.push_back(runToEnd(minimal, minimalArguments, environment));
         }
         rows << Row{QStringLiteral("start-up, %1 companies").arg(settings.startupSize), Measure::median(program),
                     Measure::median(floor), 1.3, {}, QStringLiteral("floor: minimal Qt program")};
@@ -477,12 +497,12 @@ int main(int argc, char** argv)
     int exitCode = 0;
     try {
         if (arguments.size() == 4 && arguments[1] == QLatin1String("--make-catalogue")) {
-            // For profiling one case on its own: kolvane_bench --memory window <file> <n>.
+            // For profiling one case on its own: kolvane_bench --memory window <file> <n> <statement>.
             Catalogues::createList(arguments[2], arguments[3].toInt());
         } else if (arguments.size() >= 4 && arguments[1] == QLatin1String("--profile")) {
             exitCode = profileChild(arguments[2], arguments[3].toInt(), arguments.value(4).toInt());
-        } else if (arguments.size() == 5 && arguments[1] == QLatin1String("--memory")) {
-            exitCode = memoryChild(arguments[2], arguments[3], arguments[4].toInt());
+        } else if (arguments.size() == 6 && arguments[1] == QLatin1String("--memory")) {
+            exitCode = memoryChild(arguments[2], arguments[3], arguments[4].toInt(), arguments[5].toStdString());
         } else {
             Settings settings;
             if (arguments.contains(QStringLiteral("--quick"))) {

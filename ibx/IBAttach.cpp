@@ -59,15 +59,15 @@ isc_db_handle AttachDatabase(const std::string& name, const std::string& paramet
     ISC_STATUS_ARRAY status = {};
     if (!IsDrivePath(name)) {
         const isc_db_handle handle = Attach(status, name, parameterBlock);
-        IBCheck(status);
+        IBCheck(status, "isc_attach_database");
         return handle;
     }
     const isc_db_handle embedded = Attach(status, name, WithProviders(parameterBlock, EmbeddedEngine));
     if (!IBFailed(status))
         return embedded;
     if (!IsLocalAccessRefusal(status))
-        IBCheck(status);
-    const EIBInterBaseError embeddedRefusal = IBStatusError(status);
+        IBCheck(status, "isc_attach_database");
+    const EIBInterBaseError embeddedRefusal = IBStatusError(status, "isc_attach_database");
 
     ISC_STATUS_ARRAY serverStatus = {};
     const isc_db_handle served = Attach(serverStatus, LocalServer + name, WithProviders(parameterBlock, ServerOnly));
@@ -77,5 +77,14 @@ isc_db_handle AttachDatabase(const std::string& name, const std::string& paramet
     // password, say) has the last word.
     if (serverStatus[1] == isc_network_error)
         throw embeddedRefusal;
-    throw IBStatusError(serverStatus);
+    throw IBStatusError(serverStatus, "isc_attach_database");
+}
+
+int DatabaseSqlDialect(isc_db_handle* database)
+{
+    const char items[] = {isc_info_db_sql_dialect, isc_info_end};
+    char reply[32] = {};
+    ISC_STATUS_ARRAY status = {};
+    IBClient().isc_database_info(status, database, sizeof items, items, sizeof reply, reply);
+    return IBFailed(status) ? 1 : IBInfoInteger(reply, isc_info_db_sql_dialect, 1);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Attaching a database by its name, and the way to a Windows drive path.
+// Attaching a database by its name, the way to a Windows drive path, and what connecting reads.
 #include <ibase.h>
 
 #include <string>
@@ -17,3 +17,6 @@ bool IsLocalAccessRefusal(const ISC_STATUS* status);
 // the same name (the server resolves it and checks the password); the server's refusal is the
 // one raised, unless no server answered.
 isc_db_handle AttachDatabase(const std::string& name, const std::string& parameterBlock);
+
+// The SQL dialect the attached database was created with; 1 when the server does not say.
+int DatabaseSqlDialect(isc_db_handle* database);

@@ -117,14 +117,23 @@ std::string IBErrorText(const ISC_STATUS* status)
     return text;
 }
 
-EIBInterBaseError IBStatusError(const ISC_STATUS* status)
+EIBInterBaseError IBStatusError(const ISC_STATUS* status, const char* callName)
 {
     return EIBInterBaseError(IBErrorText(status), static_cast<int>(IBClient().isc_sqlcode(status)),
-                             static_cast<long>(status[1]));
+                             static_cast<long>(status[1]), callName);
 }
 
-void IBCheck(const ISC_STATUS* status)
+void IBCheck(const ISC_STATUS* status, const char* callName)
 {
     if (IBFailed(status))
-        throw IBStatusError(status);
+        throw IBStatusError(status, callName);
+}
+
+int IBInfoInteger(const char* reply, char item, int otherwise)
+{
+    if (reply[0] != item)
+        return otherwise;
+    const IBClientLibrary& ib = IBClient();
+    const short length = static_cast<short>(ib.isc_vax_integer(reply + 1, 2));
+    return static_cast<int>(ib.isc_vax_integer(reply + 3, length));
 }

@@ -31,6 +31,14 @@
     X(fb_interpret)                  \
     X(fb_shutdown)
 
+// One entry of the transaction existence block that isc_start_multiple takes (ibase.h leaves
+// its type to the caller): the attachment, the length of the parameter block, the block.
+struct IBTransactionExistenceBlock {
+    isc_db_handle* database;
+    int length;
+    const char* parameters;
+};
+
 struct IBClientLibrary {
 #define KOLVANE_IB_POINTER(name) decltype(&::name) name = nullptr;
     KOLVANE_IB_ENTRY_POINTS(KOLVANE_IB_POINTER)
@@ -50,11 +58,16 @@ void SetIBLibraryName(const std::string& fileName);
 // The loaded entry points (loads the library when needed).
 const IBClientLibrary& IBClient();
 
-// Throws EIBInterBaseError when the status vector holds an error.
-void IBCheck(const ISC_STATUS* status);
+// Throws EIBInterBaseError when the status vector holds an error; callName is the entry point
+// that filled the vector.
+void IBCheck(const ISC_STATUS* status, const char* callName);
 // The error a failed status vector reports, read at once: the texts it points at do not
 // outlive the next calls into the library.
-EIBInterBaseError IBStatusError(const ISC_STATUS* status);
+EIBInterBaseError IBStatusError(const ISC_STATUS* status, const char* callName);
 bool IBFailed(const ISC_STATUS* status);
 // The client library's message lines joined by "\n", one full stop at the very end removed.
 std::string IBErrorText(const ISC_STATUS* status);
+
+// The reply of an info call is a run of items, each its code, a two-byte length and its value:
+// the integer value of the first item when that is `item`, else `otherwise`.
+int IBInfoInteger(const char* reply, char item, int otherwise);

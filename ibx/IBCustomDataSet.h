@@ -1,10 +1,11 @@
 #pragma once
 // Data sets over one SQL statement: the statement, its named parameters, the fetched rows.
+#include "IBColumn.h"
 #include "IBFields.h"
+#include "IBParams.h"
+#include "IBRecordCache.h"
+#include "IBStatement.h"
 
-#include <ibase.h>
-
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,27 +13,8 @@
 
 class TIBDatabase;
 class TIBTransaction;
-
-class TParam {
-public:
-    explicit TParam(std::string name) : name_(std::move(name)) {}
-    const std::string& Name() const { return name_; }
-
-    void SetAsInteger(int32_t value);
-    void SetAsString(const std::string& value);
-    void Clear();
-    bool IsNull() const { return kind_ == Kind::Null; }
-    bool IsInteger() const { return kind_ == Kind::Integer; }
-    int32_t AsInteger() const { return integer_; }
-    const std::string& AsString() const { return text_; }
-
-private:
-    enum class Kind { Null, Integer, Text };
-    std::string name_;
-    Kind kind_ = Kind::Null;
-    int32_t integer_ = 0;
-    std::string text_;
-};
+class TIBInputDescriptor;
+class TIBOutputDescriptor;
 
 class TIBCustomDataSet {
 public:
@@ -52,10 +34,6 @@ public:
 
     int BufferChunks() const { return bufferChunks_; }
     void SetBufferChunks(int chunks) { bufferChunks_ = chunks > 0 ? chunks : 1; }
-    bool CachedUpdates() const { return cachedUpdates_; }
-    void SetCachedUpdates(bool value) { cachedUpdates_ = value; }
-    bool UniDirectional() const { return uniDirectional_; }
-    void SetUniDirectional(bool value) { uniDirectional_ = value; }
 
     // Connects and starts the transaction as needed, prepares, binds fields, executes and
     // fetches the first row. Opening an open data set does nothing.
@@ -65,14 +43,14 @@ public:
     void SetActive(bool active);
     // Prepares the statement (connecting and starting the transaction as needed).
     void Prepare();
-    bool Prepared() const { return statement_ != 0; }
+    bool Prepared() const { return statement_.Allocated(); }
 
     void First();
     void Next();
     bool Eof() const { return eof_; }
     bool Bof() const { return current_ <= 0; }
     // The rows fetched so far.
-    int RecordCount() const;
+    int RecordCount() const { return active_ ? static_cast<int>(rows_.Size()) : 0; }
     // The row the data set stands on (from 0), -1 when it has none.
     int RecNo() const { return current_; }
 
@@ -87,8 +65,8 @@ public:
     bool Locate(const std::string& fieldName, const std::string& value);
 
     TParam* ParamByName(const std::string& name) const;
-    TParam* FindParam(const std::string& name) const;
-    int ParamCount() const { return static_cast<int>(params_.size()); }
+    TParam* FindParam(const std::string& name) const { return params_.Find(name); }
+    int ParamCount() const { return params_.Count(); }
 
     // The record cache, to watch fetching on demand.
     int FetchedRecordCount() const { return static_cast<int>(rows_.Size()); }
@@ -106,9 +84,9 @@ public:
     // formatted.
     std::string CellText(int row, int column) const;
     long long CellInteger(int row, int column) const;
-    int ColumnSqlType(int column) const;
+    int ColumnSqlType(int column) const { return columns_.at(static_cast<size_t>(column)).sqlType; }
     // A text column's declared width in characters.
-    int ColumnCharacters(int column) const;
+    int ColumnCharacters(int column) const { return columns_.at(static_cast<size_t>(column)).characters; }
 
 protected:
     // Replaces the statement text: closes, drops the statement, rescans the named parameters
@@ -122,42 +100,6 @@ protected:
     void CloseCursor();
 
 private:
-    struct Column;
-    // The fetched rows, grown a chunk of rows at a time; growing never moves the rows held.
-    // A row is one run of bytes: for each column the end of its bytes (the top bit set for a
-    // null), 16 bits wide when the columns' widths allow, then the bytes of every cell. The
-    // runs are cut from large blocks, so a row costs its bytes and one pointer: a catalogue
-    // of many companies is held in about its own size.
-    class RecordCache {
-    public:
-        // Empties the cache for rows of this many columns holding at most rowBytes bytes.
-        void Reset(size_t columns, size_t rowBytes);
-        void Clear();
-        size_t Size() const { return size_; }
-        bool Empty() const { return size_ == 0; }
-        size_t Capacity() const { return chunks_.size() * chunkSize_; }
-        // Starts a new chunk of chunkSize rows when the cache is full (the size of the
-        // first chunk is kept until the cache is cleared).
-        void Append(const std::vector<std::string_view>& cells, const std::vector<bool>& nulls, size_t chunkSize);
-        bool IsNull(size_t row, size_t column) const;
-        std::string_view Cell(size_t row, size_t column) const;
-
-    private:
-        const char* RowBytes(size_t row) const { return chunks_[row / chunkSize_][row % chunkSize_]; }
-        uint32_t End(const char* row, size_t column) const;
-        char* Allocate(size_t size);
-
-        std::vector<std::vector<const char*>> chunks_;
-        std::vector<std::unique_ptr<char[]>> blocks_;
-        char* free_ = nullptr;
-        size_t freeLeft_ = 0;
-        size_t columns_ = 0;
-        bool wideEnds_ = true;
-        size_t chunkSize_ = 1;
-        size_t size_ = 0;
-    };
-    struct Descriptor;
-
     TIBTransaction* EffectiveTransaction() const;
     TIBTransaction* ConnectAndStart();
     void BindFields();
@@ -172,24 +114,21 @@ private:
     TIBTransaction* transaction_ = nullptr;
     TIBTransaction* runningTransaction_ = nullptr;
     int bufferChunks_ = 1000;
-    bool cachedUpdates_ = false;
-    bool uniDirectional_ = false;
 
     std::string commandText_;
     std::string preparedText_;  // named parameters replaced by '?'
-    std::vector<std::unique_ptr<TParam>> params_;
-    std::vector<int> paramOccurrences_;  // index into params_ for each '?'
+    TParams params_;
 
-    isc_stmt_handle statement_ = 0;
+    TIBStatement statement_;
     int statementType_ = 0;
-    std::unique_ptr<Descriptor> output_;
-    std::unique_ptr<Descriptor> input_;
-    std::vector<Column> columns_;
+    std::unique_ptr<TIBOutputDescriptor> output_;
+    std::unique_ptr<TIBInputDescriptor> input_;
+    std::vector<TIBColumn> columns_;
     bool cursorOpen_ = false;
     bool allFetched_ = false;
 
     bool active_ = false;
-    RecordCache rows_;
+    TIBRecordCache rows_;
     std::vector<std::string_view> fetchedCells_;
     std::vector<bool> fetchedNulls_;
     int current_ = -1;
@@ -204,12 +143,4 @@ class TIBDataSet : public TIBCustomDataSet {
 public:
     void SetSelectSQL(const std::string& text) { SetCommandText(text); }
     const std::string& SelectSQL() const { return CommandText(); }
-    // Kept for the form description; this program never edits through a data set.
-    void SetInsertSQL(const std::string& text) { insertSQL_ = text; }
-    void SetModifySQL(const std::string& text) { modifySQL_ = text; }
-    void SetDeleteSQL(const std::string& text) { deleteSQL_ = text; }
-    void SetRefreshSQL(const std::string& text) { refreshSQL_ = text; }
-
-private:
-    std::string insertSQL_, modifySQL_, deleteSQL_, refreshSQL_;
 };

@@ -4,10 +4,9 @@
 #include "IBClient.h"
 #include "IBCustomDataSet.h"
 #include "IBErrors.h"
-#include "IBSQLText.h"
+#include "IBParameterBlocks.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -22,26 +21,6 @@ template <class T>
 void RemoveFrom(std::vector<T*>& list, T* item)
 {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
-}
-
-std::string Trimmed(const std::string& text)
-{
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
-        ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
-void AppendItem(std::string& block, char item, const std::string& value)
-{
-    if (value.size() > 255)
-        throw EIBClientError("Database parameter value too long");
-    block += item;
-    block += static_cast<char>(value.size());
-    block += value;
 }
 
 }  // namespace
@@ -98,49 +77,14 @@ void TIBDatabase::Loaded()
         Open();
 }
 
-std::string TIBDatabase::BuildDatabaseParameterBlock() const
-{
-    std::string block(1, static_cast<char>(isc_dpb_version1));
-    for (const std::string& entry : params_) {
-        const size_t equals = entry.find('=');
-        const std::string name = Trimmed(entry.substr(0, equals));
-        const std::string value = equals == std::string::npos ? std::string() : entry.substr(equals + 1);
-        if (name.empty())
-            continue;
-        if (SameTextIgnoringCase(name, "user_name") || SameTextIgnoringCase(name, "user")) {
-            AppendItem(block, isc_dpb_user_name, value);
-        } else if (SameTextIgnoringCase(name, "password")) {
-            if (!value.empty())
-                AppendItem(block, isc_dpb_password, value);
-        } else if (SameTextIgnoringCase(name, "lc_ctype")) {
-            AppendItem(block, isc_dpb_lc_ctype, value);
-        } else if (SameTextIgnoringCase(name, "sql_role_name")) {
-            AppendItem(block, isc_dpb_sql_role_name, value);
-        } else {
-            throw EIBClientError("DPB Constant (isc_dpb_" + name + ") is unknown");
-        }
-    }
-    return block;
-}
-
 void TIBDatabase::Open()
 {
     if (Connected())
         return;
     if (databaseName_.empty())
         throw EIBClientError("Database name is missing");
-    handle_ = AttachDatabase(databaseName_, BuildDatabaseParameterBlock());
-
-    const IBClientLibrary& ib = IBClient();
-    ISC_STATUS_ARRAY status = {};
-    const char items[] = {isc_info_db_sql_dialect, isc_info_end};
-    char buffer[32] = {};
-    ib.isc_database_info(status, &handle_, sizeof items, items, sizeof buffer, buffer);
-    dbSqlDialect_ = 1;
-    if (!IBFailed(status) && buffer[0] == isc_info_db_sql_dialect) {
-        const short length = static_cast<short>(ib.isc_vax_integer(buffer + 1, 2));
-        dbSqlDialect_ = static_cast<int>(ib.isc_vax_integer(buffer + 3, length));
-    }
+    handle_ = AttachDatabase(databaseName_, DatabaseParameterBlock(params_));
+    dbSqlDialect_ = DatabaseSqlDialect(&handle_);
 }
 
 void TIBDatabase::EndTransactionsAndDataSets()
@@ -160,7 +104,7 @@ void TIBDatabase::Close()
     EndTransactionsAndDataSets();
     ISC_STATUS_ARRAY status = {};
     IBClient().isc_detach_database(status, &handle_);
-    IBCheck(status);
+    IBCheck(status, "isc_detach_database");
     handle_ = 0;
 }
 
@@ -239,38 +183,6 @@ void TIBTransaction::DatabaseDestroyed(TIBDatabase* database)
     }
 }
 
-std::string TIBTransaction::BuildTransactionParameterBlock() const
-{
-    if (params_.empty())
-        return std::string();
-    static const struct {
-        const char* name;
-        char item;
-    } known[] = {
-        {"consistency", isc_tpb_consistency}, {"concurrency", isc_tpb_concurrency},
-        {"read_committed", isc_tpb_read_committed}, {"rec_version", isc_tpb_rec_version},
-        {"no_rec_version", isc_tpb_no_rec_version}, {"wait", isc_tpb_wait},
-        {"nowait", isc_tpb_nowait}, {"read", isc_tpb_read}, {"write", isc_tpb_write},
-    };
-    std::string block(1, static_cast<char>(isc_tpb_version3));
-    for (const std::string& entry : params_) {
-        const std::string name = Trimmed(entry);
-        if (name.empty())
-            continue;
-        bool found = false;
-        for (const auto& k : known) {
-            if (SameTextIgnoringCase(name, k.name)) {
-                block += k.item;
-                found = true;
-                break;
-            }
-        }
-        if (!found)
-            throw EIBClientError("TPB Constant (isc_tpb_" + name + ") is unknown");
-    }
-    return block;
-}
-
 void TIBTransaction::StartTransaction()
 {
     if (InTransaction())
@@ -279,17 +191,13 @@ void TIBTransaction::StartTransaction()
         throw EIBClientError("No databases are listed in transaction component");
     if (!defaultDatabase_->Connected())
         defaultDatabase_->Open();
-    const std::string tpb = BuildTransactionParameterBlock();
-    // One entry of the transaction existence block: database, parameter length, parameters.
-    struct {
-        isc_db_handle* database;
-        int length;
-        const char* parameters;
-    } teb = {defaultDatabase_->Handle(), static_cast<int>(tpb.size()), tpb.empty() ? nullptr : tpb.data()};
+    const std::string tpb = TransactionParameterBlock(params_);
+    IBTransactionExistenceBlock teb = {defaultDatabase_->Handle(), static_cast<int>(tpb.size()),
+                                       tpb.empty() ? nullptr : tpb.data()};
     ISC_STATUS_ARRAY status = {};
     isc_tr_handle handle = 0;
     IBClient().isc_start_multiple(status, &handle, 1, &teb);
-    IBCheck(status);
+    IBCheck(status, "isc_start_multiple");
     handle_ = handle;
 }
 
@@ -313,7 +221,7 @@ void TIBTransaction::Commit()
     CloseDataSets();
     ISC_STATUS_ARRAY status = {};
     IBClient().isc_commit_transaction(status, &handle_);
-    IBCheck(status);
+    IBCheck(status, "isc_commit_transaction");
     handle_ = 0;
 }
 
@@ -323,7 +231,7 @@ void TIBTransaction::Rollback()
     CloseDataSets();
     ISC_STATUS_ARRAY status = {};
     IBClient().isc_rollback_transaction(status, &handle_);
-    IBCheck(status);
+    IBCheck(status, "isc_rollback_transaction");
     handle_ = 0;
 }
 

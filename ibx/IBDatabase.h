@@ -66,7 +66,6 @@ public:
 private:
     void EndTransactionsAndDataSets();
     void ForceClose();
-    std::string BuildDatabaseParameterBlock() const;
 
     std::string name_;
     std::string databaseName_;
@@ -130,7 +129,6 @@ public:
 private:
     void CheckInTransaction() const;
     void CloseDataSets();
-    std::string BuildTransactionParameterBlock() const;
 
     std::string name_;
     TTransactionAction defaultAction_ = TACommit;

@@ -9,6 +9,11 @@ EIBError::EIBError(std::string message, int sqlCode, long ibErrorCode)
 {
 }
 
+EIBInterBaseError::EIBInterBaseError(std::string message, int sqlCode, long ibErrorCode, std::string callName)
+    : EIBError(std::move(message), sqlCode, ibErrorCode), callName_(std::move(callName))
+{
+}
+
 EOSError::EOSError(int errorCode, const std::string& systemText)
     : errorCode_(errorCode),
       message_("System Error.  Code: " + std::to_string(errorCode) + ".\r\n" + systemText)

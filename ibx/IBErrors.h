@@ -24,10 +24,16 @@ private:
     long ibErrorCode_;
 };
 
-// An error reported by the server or the client library through a status vector.
+// An error reported by the server or the client library through a status vector. The message
+// is the library's text as it is; the name of the client call that failed travels beside it.
 class EIBInterBaseError : public EIBError {
 public:
-    using EIBError::EIBError;
+    EIBInterBaseError(std::string message, int sqlCode, long ibErrorCode, std::string callName);
+    // The entry point that reported it, such as "isc_dsql_prepare".
+    const std::string& CallName() const { return callName_; }
+
+private:
+    std::string callName_;
 };
 
 // A rule of this layer refused the call; nothing reached the server.

@@ -98,6 +98,17 @@ long long TField::AsInteger() const
     return value;
 }
 
+std::unique_ptr<TField> MakeField(TFieldType type, int characters)
+{
+    if (type == ftInteger)
+        return std::make_unique<TIntegerField>();
+    if (type != ftString)
+        return std::make_unique<TField>(type);
+    auto field = std::make_unique<TIBStringField>();
+    field->SetSize(characters);
+    return field;
+}
+
 std::string TIBStringField::TextAt(int row) const
 {
     if (IsNullAt(row))

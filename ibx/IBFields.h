@@ -1,5 +1,6 @@
 #pragma once
 // Field objects: one column of a data set's current row.
+#include <memory>
 #include <string>
 
 class TIBCustomDataSet;
@@ -72,3 +73,7 @@ class TIntegerField : public TField {
 public:
     TIntegerField() : TField(ftInteger) {}
 };
+
+// The field a result column gets when its data set declares none: a string field as wide as
+// the column's characters, an integer field, or a plain field of the column's type.
+std::unique_ptr<TField> MakeField(TFieldType type, int characters);

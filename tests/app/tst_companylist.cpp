@@ -19,7 +19,7 @@ QList<QVariantMap> CodeRows(const QVariantList& codes)
     return rows;
 }
 
-QList<ColumnSpec> CatalogueWithCodigo(const QString& type)
+QList<ColumnDef> CatalogueWithCodigo(const QString& type)
 {
     return TestDatabase::catalogueColumnsWith(QStringLiteral("CODIGO"), type);
 }
@@ -32,7 +32,7 @@ class CompanyList : public QObject {
     MessageRecorder* boxes_ = nullptr;
 
     // The catalogue of this process made anew; no window holds it open here.
-    static void recreateCatalogue(const QList<ColumnSpec>& columns, const QList<QVariantMap>& rows,
+    static void recreateCatalogue(const QList<ColumnDef>& columns, const QList<QVariantMap>& rows,
                                   const QString& characterSet = QStringLiteral("NONE"))
     {
         QFile::remove(FirebirdTestEnv::instance().catalogueFile());

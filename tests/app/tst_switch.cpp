@@ -23,9 +23,9 @@ QVariantMap Row(const QVariant& codigo, const QVariant& basedatos, const QVarian
     return QVariantMap{{"CODIGO", codigo}, {"BASEDATOS", basedatos}, {"CONEXION", conexion}, {"REMOTA", remota}};
 }
 
-QList<ColumnSpec> ColumnsWith(QList<ColumnSpec> columns, const QString& name, const QString& type)
+QList<ColumnDef> ColumnsWith(QList<ColumnDef> columns, const QString& name, const QString& type)
 {
-    for (ColumnSpec& column : columns)
+    for (ColumnDef& column : columns)
         if (column.name == name)
             column.type = type;
     return columns;
@@ -49,7 +49,7 @@ class CompanySwitch : public QObject {
     int nextNumber_ = 1000;
 
     // A fresh catalogue and a shown window over it, the fill's boxes (none) already checked.
-    void openWindow(const QList<QVariantMap>& rows, const QList<ColumnSpec>& columns = TestDatabase::catalogueColumns(),
+    void openWindow(const QList<QVariantMap>& rows, const QList<ColumnDef>& columns = TestDatabase::catalogueColumns(),
                     const QString& characterSet = QStringLiteral("NONE"))
     {
         window_.reset();
@@ -352,7 +352,7 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(QString, protocol);
 
-        QList<ColumnSpec> columns = TestDatabase::catalogueColumns();
+        QList<ColumnDef> columns = TestDatabase::catalogueColumns();
         if (!fixedWidth.isEmpty()) {
             columns = ColumnsWith(columns, "CONEXION", "CHAR(1)");
             columns = ColumnsWith(columns, "REMOTA", "CHAR(100)");

@@ -33,6 +33,8 @@ private slots:
     void disconnectAfterAttachmentEndedFromOutside();
     void transactionStartsImplicitlyAndStays();
     void openingReconnectsWithCurrentName();
+    void serverErrorsNameTheirCall_data();
+    void serverErrorsNameTheirCall();
 
 private:
     QString company_;  // a small company database, local file
@@ -352,6 +354,60 @@ void TestConnection::openingReconnectsWithCurrentName()
     q->Open();
     QVERIFY(c.database->Connected());
     QCOMPARE(q->Fields().front()->AsString(), std::string("01"));
+}
+
+// A refusal keeps the name of the client call that failed beside the server's text, and the
+// text the operator is shown is the server's alone.
+void TestConnection::serverErrorsNameTheirCall_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("callName");
+    QTest::addColumn<QString>("text");  // %1: the database's file
+    QTest::newRow("attach") << "attach" << "isc_attach_database"
+                            << "I/O error during \"open\" operation for file \"%1\"\n"
+                               "Error while trying to open file\nNo such file or directory";
+    QTest::newRow("prepare") << "prepare" << "isc_dsql_prepare"
+                             << "Dynamic SQL Error\nSQL error code = -104\nToken unknown - line 1, column 1\nselec";
+    QTest::newRow("execute") << "execute" << "isc_dsql_execute"
+                             << "Dynamic SQL Error\nSQL error code = -303\nconversion error from string \"not a number\"";
+    QTest::newRow("commit") << "commit" << "isc_commit_transaction"
+                            << "exception 1\nCOMMIT_REFUSED\ncommit refused\nAt trigger 'REFUSE_COMMIT' line: 4, col: 5";
+}
+
+void TestConnection::serverErrorsNameTheirCall()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, callName);
+    QFETCH(QString, text);
+    const QString scratch = FirebirdTestEnv::instance().scratchPath("errors-" + step);
+    const QString file = step == "attach" ? scratch + ".missing" : scratch;
+    if (step != "attach") {
+        TestDatabase::createCompany(file, {{"01", 1}});
+        TestDatabase::installCommitRefusal(file);
+        TestDatabase::setCommitRefused(file, true);
+    }
+    Connection c(file);
+    try {
+        if (step == "prepare") {
+            c.query("qgral", "selec * from tiposfiscales")->Open();
+        } else if (step == "execute") {
+            auto q = c.query("qgral", "update tiposfiscales set numeroactual =:na ");
+            q->ParamByName("na")->SetAsString("not a number");
+            q->ExecSQL();
+        } else if (step == "commit") {
+            c.query("qgral", "update tiposfiscales set numeroactual = 5")->ExecSQL();
+            c.transaction->Commit();
+        } else {
+            c.database->Open();
+        }
+        QFAIL("the server took it");
+    } catch (const EIBInterBaseError& e) {
+        QCOMPARE(QString::fromStdString(e.CallName()), callName);
+        QCOMPARE(QString::fromStdString(e.Message()), text.arg(file));
+        QCOMPARE(QString::fromStdString(e.what()), text.arg(file));
+    }
+    if (c.transaction->InTransaction())
+        c.transaction->Rollback();
 }
 
 QTEST_GUILESS_MAIN(TestConnection)

@@ -39,6 +39,7 @@ void SuperServer::addAlias(const QString& alias, const QString& file) const
     if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write %s", qPrintable(conf.fileName()));
     conf.write((kept + AliasLine(alias, file)).toUtf8());
+    conf.flush();  // written out now: a flush after the time is set would stamp this second again
     // The server reads the file again only when its time in whole seconds has changed.
     if (before.isValid() && QFileInfo(conf).lastModified().toSecsSinceEpoch() == before.toSecsSinceEpoch())
         conf.setFileTime(before.addSecs(1), QFileDevice::FileModificationTime);

@@ -118,7 +118,7 @@ QVariant TestDatabase::queryValue(const QString& path, const QString& select)
     return values.first();
 }
 
-QList<ColumnSpec> TestDatabase::catalogueColumns()
+QList<ColumnDef> TestDatabase::catalogueColumns()
 {
     return {{"CODIGO", "VARCHAR(10)"}, {"NOMBRE", "VARCHAR(50)"},   {"ALIAS", "VARCHAR(20)"},
             {"BASEDATOS", "VARCHAR(100)"}, {"ESTATUS", "VARCHAR(1)"}, {"CONEXION", "VARCHAR(1)"},
@@ -126,11 +126,11 @@ QList<ColumnSpec> TestDatabase::catalogueColumns()
             {"SYSOPERATIVO", "VARCHAR(1)"}};
 }
 
-QList<ColumnSpec> TestDatabase::catalogueColumnsWith(const QString& name, const QString& type)
+QList<ColumnDef> TestDatabase::catalogueColumnsWith(const QString& name, const QString& type)
 {
-    QList<ColumnSpec> columns = catalogueColumns();
+    QList<ColumnDef> columns = catalogueColumns();
     bool found = false;
-    for (ColumnSpec& column : columns) {
+    for (ColumnDef& column : columns) {
         if (column.name.compare(name, Qt::CaseInsensitive) == 0) {
             column.type = type;
             found = true;
@@ -141,10 +141,10 @@ QList<ColumnSpec> TestDatabase::catalogueColumnsWith(const QString& name, const 
     return columns;
 }
 
-QList<ColumnSpec> TestDatabase::catalogueColumnsWithout(const QString& name)
+QList<ColumnDef> TestDatabase::catalogueColumnsWithout(const QString& name)
 {
-    QList<ColumnSpec> columns = catalogueColumns();
-    columns.removeIf([&](const ColumnSpec& c) { return c.name.compare(name, Qt::CaseInsensitive) == 0; });
+    QList<ColumnDef> columns = catalogueColumns();
+    columns.removeIf([&](const ColumnDef& c) { return c.name.compare(name, Qt::CaseInsensitive) == 0; });
     return columns;
 }
 
@@ -162,11 +162,11 @@ QString TestDatabase::literal(const QVariant& value)
     }
 }
 
-void TestDatabase::createCatalogue(const QString& path, const QList<ColumnSpec>& columns,
+void TestDatabase::createCatalogue(const QString& path, const QList<ColumnDef>& columns,
                                    const QList<QVariantMap>& rows, const QString& characterSet)
 {
     QStringList definitions;
-    for (const ColumnSpec& column : columns)
+    for (const ColumnDef& column : columns)
         definitions << column.name + QLatin1Char(' ') + column.type;
     QString statements = QStringLiteral("CREATE TABLE EMPRESAS (%1);\n").arg(definitions.join(QStringLiteral(", ")));
     for (const QVariantMap& row : rows) {

@@ -9,7 +9,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
-struct ColumnSpec {
+struct ColumnDef {
     QString name;
     QString type;  // SQL type, e.g. "VARCHAR(10)", "CHAR(12)", "INTEGER"
 };
@@ -37,12 +37,12 @@ public:
     static QStringList queryColumn(const QString& path, const QString& select);
 
     // The ten catalogue columns as VARCHARs of their widths.
-    static QList<ColumnSpec> catalogueColumns();
+    static QList<ColumnDef> catalogueColumns();
     // The catalogue columns with one column's type replaced, or (empty type) the column left out.
-    static QList<ColumnSpec> catalogueColumnsWith(const QString& name, const QString& type);
-    static QList<ColumnSpec> catalogueColumnsWithout(const QString& name);
+    static QList<ColumnDef> catalogueColumnsWith(const QString& name, const QString& type);
+    static QList<ColumnDef> catalogueColumnsWithout(const QString& name);
     // Table EMPRESAS with the given columns; each row maps column names to values (absent: NULL).
-    static void createCatalogue(const QString& path, const QList<ColumnSpec>& columns, const QList<QVariantMap>& rows,
+    static void createCatalogue(const QString& path, const QList<ColumnDef>& columns, const QList<QVariantMap>& rows,
                                 const QString& characterSet = QStringLiteral("NONE"));
     static void createCatalogue(const QString& path, const QList<QVariantMap>& rows)
     {
