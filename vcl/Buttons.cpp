@@ -6,15 +6,6 @@
 
 #include <QtEndian>
 
-namespace {
-
-bool is(const QString& name, const char* wanted)
-{
-    return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
-}
-
-}  // namespace
-
 TBitBtn::TBitBtn(TComponent* owner) : TWinControl(owner), button_(new GlyphButton)
 {
     button_->setAutoDefault(false);
@@ -80,20 +71,20 @@ void TBitBtn::Click()
 
 void TBitBtn::ReadProperty(const QString& name, const DfmValue& value, TReader& reader)
 {
-    if (is(name, "Caption"))
+    if (SameText(name, "Caption"))
         SetCaption(value.toString());
-    else if (is(name, "Glyph.Data"))
+    else if (SameText(name, "Glyph.Data"))
         SetGlyphData(value.binary());
-    else if (is(name, "NumGlyphs"))
+    else if (SameText(name, "NumGlyphs"))
         SetNumGlyphs(int(value.toInteger()));
-    else if (is(name, "Cancel"))
+    else if (SameText(name, "Cancel"))
         SetCancel(value.toBool());
-    else if (is(name, "Default"))
+    else if (SameText(name, "Default"))
         SetDefault(value.toBool());
-    else if (is(name, "ModalResult"))
+    else if (SameText(name, "ModalResult"))
         SetModalResult(int(value.toInteger()));
-    else if (is(name, "Kind") || is(name, "Layout") || is(name, "Spacing") || is(name, "Margin") ||
-             is(name, "Style"))
+    else if (SameText(name, "Kind") || SameText(name, "Layout") || SameText(name, "Spacing") || SameText(name, "Margin") ||
+             SameText(name, "Style"))
         value.kindName();
     else
         TWinControl::ReadProperty(name, value, reader);

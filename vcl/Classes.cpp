@@ -2,21 +2,12 @@
 
 #include <QMap>
 #include <algorithm>
-#include <cxxabi.h>
-#include <cstdlib>
-#include <memory>
 
 TObject::~TObject() = default;
 
 QString ClassNameOf(const TObject& object)
 {
-    const char* mangled = typeid(object).name();
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                          &std::free);
-    QString name = QString::fromUtf8(status == 0 && demangled ? demangled.get() : mangled);
-    const int colons = name.lastIndexOf(QLatin1String("::"));
-    return colons >= 0 ? name.mid(colons + 2) : name;
+    return TypeName(typeid(object));
 }
 
 // ---- TMethodTable
@@ -109,7 +100,7 @@ TComponent* TComponent::FindComponent(const QString& name) const
     if (name.isEmpty())
         return nullptr;
     for (TComponent* c : components_)
-        if (c->name_.compare(name, Qt::CaseInsensitive) == 0)
+        if (SameText(c->name_, name))
             return c;
     return nullptr;
 }
@@ -119,7 +110,7 @@ void TComponent::ReadProperty(const QString& name, const DfmValue&, TReader&)
     // Designer positions of non-visual components mean nothing at run time.
     static const QStringList designOnly{QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("DesignInfo")};
     for (const QString& ignored : designOnly)
-        if (name.compare(ignored, Qt::CaseInsensitive) == 0)
+        if (SameText(name, ignored))
             return;
     throw EReadError(QStringLiteral("Property %1 does not exist").arg(name));
 }
@@ -218,7 +209,7 @@ void TReader::ResolveReferences()
 {
     for (const Fixup& fixup : fixups_) {
         TComponent* target = root_->FindComponent(fixup.componentName);
-        if (!target && root_->Name().compare(fixup.componentName, Qt::CaseInsensitive) == 0)
+        if (!target && SameText(root_->Name(), fixup.componentName))
             target = root_;
         if (!target)
             throw EReadError(QStringLiteral("Error reading %1: Component %2 not found").arg(fixup.context, fixup.componentName));
@@ -241,7 +232,7 @@ int TStrings::IndexOf(const QString& s) const
 {
     const int n = Count();
     for (int i = 0; i < n; ++i)
-        if (Strings(i).compare(s, Qt::CaseInsensitive) == 0)
+        if (SameText(Strings(i), s))
             return i;
     return -1;
 }

@@ -2,13 +2,6 @@
 
 #include "widgets/StatusBarWidget.h"
 
-namespace {
-bool is(const QString& name, const char* wanted)
-{
-    return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
-}
-}  // namespace
-
 TStatusBar::TStatusBar(TComponent* owner) : TWinControl(owner), bar_(new StatusBarWidget)
 {
     SetTabStop(false);
@@ -37,12 +30,12 @@ void TStatusBar::applyPanels()
 
 void TStatusBar::ReadProperty(const QString& name, const DfmValue& value, TReader& reader)
 {
-    if (is(name, "Panels")) {
+    if (SameText(name, "Panels")) {
         panels_.clear();
         for (const DfmCollectionItem& item : value.items()) {
             TStatusPanel panel;
             for (const auto& property : item.properties) {
-                if (is(property.first, "Alignment")) {
+                if (SameText(property.first, "Alignment")) {
                     const QString a = property.second.toString();
                     if (a == QLatin1String("taCenter"))
                         panel.alignment = TAlignment::taCenter;
@@ -52,11 +45,11 @@ void TStatusBar::ReadProperty(const QString& name, const DfmValue& value, TReade
                         panel.alignment = TAlignment::taLeftJustify;
                     else
                         throw EReadError(QStringLiteral("Invalid property value %1").arg(a));
-                } else if (is(property.first, "Width")) {
+                } else if (SameText(property.first, "Width")) {
                     panel.width = int(property.second.toInteger());
-                } else if (is(property.first, "Text")) {
+                } else if (SameText(property.first, "Text")) {
                     panel.text = property.second.toString();
-                } else if (is(property.first, "Bevel") || is(property.first, "Style")) {
+                } else if (SameText(property.first, "Bevel") || SameText(property.first, "Style")) {
                     property.second.toString();
                 } else {
                     throw EReadError(QStringLiteral("Property %1 does not exist").arg(property.first));
@@ -65,11 +58,11 @@ void TStatusBar::ReadProperty(const QString& name, const DfmValue& value, TReade
             panels_.push_back(panel);
         }
         applyPanels();
-    } else if (is(name, "SimplePanel")) {
+    } else if (SameText(name, "SimplePanel")) {
         simplePanel_ = value.toBool();
-    } else if (is(name, "SizeGrip")) {
+    } else if (SameText(name, "SizeGrip")) {
         sizeGrip_ = value.toBool();
-    } else if (is(name, "SimpleText") || is(name, "Align")) {
+    } else if (SameText(name, "SimpleText") || SameText(name, "Align")) {
         value.kindName();
     } else {
         TWinControl::ReadProperty(name, value, reader);

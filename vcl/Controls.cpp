@@ -9,11 +9,6 @@ namespace {
 
 const char* const controlProperty = "vclControl";
 
-bool is(const QString& name, const char* wanted)
-{
-    return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
-}
-
 int scaled(int value, int numerator, int denominator)
 {
     return int(std::lround(double(value) * numerator / denominator));
@@ -219,40 +214,40 @@ void TControl::SetParentComponent(TComponent* parent)
 
 void TControl::ReadProperty(const QString& name, const DfmValue& value, TReader& reader)
 {
-    if (is(name, "Left")) {
+    if (SameText(name, "Left")) {
         SetLeft(int(value.toInteger()));
-    } else if (is(name, "Top")) {
+    } else if (SameText(name, "Top")) {
         SetTop(int(value.toInteger()));
-    } else if (is(name, "Width")) {
+    } else if (SameText(name, "Width")) {
         SetWidth(int(value.toInteger()));
-    } else if (is(name, "Height")) {
+    } else if (SameText(name, "Height")) {
         SetHeight(int(value.toInteger()));
-    } else if (is(name, "Visible")) {
+    } else if (SameText(name, "Visible")) {
         SetVisible(value.toBool());
-    } else if (is(name, "Enabled")) {
+    } else if (SameText(name, "Enabled")) {
         SetEnabled(value.toBool());
     } else if (name.startsWith(QLatin1String("Font."), Qt::CaseInsensitive)) {
         if (!font_.ReadProperty(name.mid(5), value))
             TComponent::ReadProperty(name, value, reader);
-    } else if (is(name, "ParentFont")) {
+    } else if (SameText(name, "ParentFont")) {
         SetParentFont(value.toBool());
-    } else if (is(name, "Color")) {
+    } else if (SameText(name, "Color")) {
         SetColor(ColorFromDfm(value));
-    } else if (is(name, "ParentColor")) {
+    } else if (SameText(name, "ParentColor")) {
         value.toBool();
-    } else if (is(name, "Hint")) {
+    } else if (SameText(name, "Hint")) {
         SetHint(value.toString());
-    } else if (is(name, "ShowHint")) {
+    } else if (SameText(name, "ShowHint")) {
         showHint_ = value.toBool();
         SetHint(hint_);
-    } else if (is(name, "ParentShowHint") || is(name, "Anchors") || is(name, "Constraints.MinWidth") ||
-               is(name, "Cursor") || is(name, "HelpContext") || is(name, "DragMode") || is(name, "ParentBiDiMode")) {
+    } else if (SameText(name, "ParentShowHint") || SameText(name, "Anchors") || SameText(name, "Constraints.MinWidth") ||
+               SameText(name, "Cursor") || SameText(name, "HelpContext") || SameText(name, "DragMode") || SameText(name, "ParentBiDiMode")) {
         // Accepted; nothing in the window depends on them.
-    } else if (is(name, "Tag")) {
+    } else if (SameText(name, "Tag")) {
         SetTag(int(value.toInteger()));
-    } else if (is(name, "OnClick")) {
+    } else if (SameText(name, "OnClick")) {
         OnClick = reader.NotifyEvent(value.toString());
-    } else if (is(name, "OnDblClick")) {
+    } else if (SameText(name, "OnDblClick")) {
         OnDblClick = reader.NotifyEvent(value.toString());
     } else {
         TComponent::ReadProperty(name, value, reader);
@@ -384,15 +379,15 @@ void TWinControl::ApplyFont()
 
 void TWinControl::ReadProperty(const QString& name, const DfmValue& value, TReader& reader)
 {
-    if (is(name, "TabOrder")) {
+    if (SameText(name, "TabOrder")) {
         SetTabOrder(int(value.toInteger()));
-    } else if (is(name, "TabStop")) {
+    } else if (SameText(name, "TabStop")) {
         SetTabStop(value.toBool());
-    } else if (is(name, "OnEnter")) {
+    } else if (SameText(name, "OnEnter")) {
         OnEnter = reader.NotifyEvent(value.toString());
-    } else if (is(name, "OnExit")) {
+    } else if (SameText(name, "OnExit")) {
         OnExit = reader.NotifyEvent(value.toString());
-    } else if (is(name, "OnKeyDown")) {
+    } else if (SameText(name, "OnKeyDown")) {
         OnKeyDown = reader.KeyEvent(value.toString());
     } else {
         TControl::ReadProperty(name, value, reader);

@@ -454,9 +454,9 @@ QString DfmValue::toString() const
 bool DfmValue::toBool() const
 {
     if (kind == Kind::Identifier) {
-        if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        if (SameText(text, "True"))
             return true;
-        if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        if (SameText(text, "False"))
             return false;
     }
     wrongKind(*this, "Boolean");

@@ -184,19 +184,19 @@ bool TOpenDialog::Execute()
 
 void TOpenDialog::ReadProperty(const QString& name, const DfmValue& value, TReader& reader)
 {
-    if (name == QLatin1String("Filter")) {
+    if (SameText(name, "Filter")) {
         filter_ = value.toString();
-    } else if (name == QLatin1String("DefaultExt")) {
+    } else if (SameText(name, "DefaultExt")) {
         defaultExt_ = value.toString();
-    } else if (name == QLatin1String("FilterIndex")) {
+    } else if (SameText(name, "FilterIndex")) {
         filterIndex_ = int(value.toInteger());
-    } else if (name == QLatin1String("FileName")) {
+    } else if (SameText(name, "FileName")) {
         fileName_ = value.toString();
-    } else if (name == QLatin1String("Title")) {
+    } else if (SameText(name, "Title")) {
         title_ = value.toString();
-    } else if (name == QLatin1String("InitialDir")) {
+    } else if (SameText(name, "InitialDir")) {
         initialDir_ = value.toString();
-    } else if (name == QLatin1String("Options")) {
+    } else if (SameText(name, "Options")) {
         hideReadOnly_ = enableSizing_ = false;
         for (const QString& option : value.setItems()) {
             if (option == QLatin1String("ofHideReadOnly"))

@@ -2,13 +2,6 @@
 
 #include "widgets/BevelWidget.h"
 
-namespace {
-bool is(const QString& name, const char* wanted)
-{
-    return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
-}
-}  // namespace
-
 TBevel::TBevel(TComponent* owner) : TControl(owner), bevel_(new BevelWidget)
 {
     bevel_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -37,7 +30,7 @@ void TBevel::apply()
 
 void TBevel::ReadProperty(const QString& name, const DfmValue& value, TReader& reader)
 {
-    if (is(name, "Shape")) {
+    if (SameText(name, "Shape")) {
         static const char* const shapes[] = {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"};
         const QString shape = value.toString();
         for (int i = 0; i < 7; ++i)
@@ -47,7 +40,7 @@ void TBevel::ReadProperty(const QString& name, const DfmValue& value, TReader& r
             }
         throw EReadError(QStringLiteral("Invalid property value %1").arg(shape));
     }
-    if (is(name, "Style")) {
+    if (SameText(name, "Style")) {
         const QString style = value.toString();
         if (style == QLatin1String("bsRaised"))
             SetStyle(TBevelStyle::bsRaised);

@@ -22,11 +22,6 @@
 
 namespace {
 
-bool is(const QString& name, const char* wanted)
-{
-    return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
-}
-
 const QEvent::Type NextControlEventType = QEvent::Type(QEvent::registerEventType());
 
 class NextControlEvent : public QEvent {
@@ -295,21 +290,21 @@ void TForm::applyWindowFlags()
 
 void TForm::ReadProperty(const QString& name, const DfmValue& value, TReader& reader)
 {
-    if (is(name, "Caption")) {
+    if (SameText(name, "Caption")) {
         SetCaption(value.toString());
-    } else if (is(name, "ClientWidth")) {
+    } else if (SameText(name, "ClientWidth")) {
         SetClientSize(int(value.toInteger()), clientHeight_);
-    } else if (is(name, "ClientHeight")) {
+    } else if (SameText(name, "ClientHeight")) {
         SetClientSize(clientWidth_, int(value.toInteger()));
-    } else if (is(name, "Width")) {
+    } else if (SameText(name, "Width")) {
         if (clientWidth_ == 0)
             SetClientSize(int(value.toInteger()), clientHeight_);
-    } else if (is(name, "Height")) {
+    } else if (SameText(name, "Height")) {
         if (clientHeight_ == 0)
             SetClientSize(clientWidth_, int(value.toInteger()));
-    } else if (is(name, "Left") || is(name, "Top")) {
+    } else if (SameText(name, "Left") || SameText(name, "Top")) {
         TControl::ReadProperty(name, value, reader);
-    } else if (is(name, "BorderStyle")) {
+    } else if (SameText(name, "BorderStyle")) {
         static const char* const styles[] = {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"};
         const QString style = value.toString();
         bool known = false;
@@ -321,12 +316,12 @@ void TForm::ReadProperty(const QString& name, const DfmValue& value, TReader& re
         if (!known)
             throw EReadError(QStringLiteral("Invalid property value %1").arg(style));
         SetClientSize(clientWidth_, clientHeight_);
-    } else if (is(name, "BorderIcons")) {
+    } else if (SameText(name, "BorderIcons")) {
         borderIcons_ = value.setFlags({{"biSystemMenu", biSystemMenu},
                                        {"biMinimize", biMinimize},
                                        {"biMaximize", biMaximize},
                                        {"biHelp", biHelp}});
-    } else if (is(name, "Position")) {
+    } else if (SameText(name, "Position")) {
         static const char* const positions[] = {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter", "poDesktopCenter"};
         const QString position = value.toString();
         bool known = false;
@@ -337,25 +332,25 @@ void TForm::ReadProperty(const QString& name, const DfmValue& value, TReader& re
             }
         if (!known)
             throw EReadError(QStringLiteral("Invalid property value %1").arg(position));
-    } else if (is(name, "KeyPreview")) {
+    } else if (SameText(name, "KeyPreview")) {
         keyPreview_ = value.toBool();
-    } else if (is(name, "OnShow")) {
+    } else if (SameText(name, "OnShow")) {
         OnShow = reader.NotifyEvent(value.toString());
-    } else if (is(name, "OnKeyDown")) {
+    } else if (SameText(name, "OnKeyDown")) {
         OnKeyDown = reader.KeyEvent(value.toString());
-    } else if (is(name, "Icon.Data")) {
+    } else if (SameText(name, "Icon.Data")) {
         // Every image is offered, so the window manager can pick the size it shows.
         QIcon icon;
         for (const QImage& image : ReadIconImages(value.binary()))
             icon.addPixmap(QPixmap::fromImage(image));
         window_->setWindowIcon(icon);
-    } else if (is(name, "PixelsPerInch")) {
+    } else if (SameText(name, "PixelsPerInch")) {
         pixelsPerInch_ = int(value.toInteger());
-    } else if (is(name, "TextHeight")) {
+    } else if (SameText(name, "TextHeight")) {
         textHeight_ = int(value.toInteger());
-    } else if (is(name, "Scaled")) {
+    } else if (SameText(name, "Scaled")) {
         scaled_ = value.toBool();
-    } else if (is(name, "OldCreateOrder") || is(name, "FormStyle") || is(name, "WindowState") || is(name, "Visible")) {
+    } else if (SameText(name, "OldCreateOrder") || SameText(name, "FormStyle") || SameText(name, "WindowState") || SameText(name, "Visible")) {
         value.kindName();
     } else {
         TWinControl::ReadProperty(name, value, reader);

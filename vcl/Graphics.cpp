@@ -122,7 +122,7 @@ TColor ColorFromDfm(const DfmValue& value)
         return TColor(value.integer);
     const QString name = value.toString();
     for (const NamedColor& c : namedColors)
-        if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+        if (SameText(name, c.name))
             return c.value;
     throw EReadError(QStringLiteral("Invalid property value %1").arg(name));
 }
@@ -197,25 +197,25 @@ void TFont::changed()
 
 bool TFont::ReadProperty(const QString& sub, const DfmValue& value)
 {
-    if (sub.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) {
+    if (SameText(sub, "Name")) {
         SetName(value.toString());
-    } else if (sub.compare(QLatin1String("Height"), Qt::CaseInsensitive) == 0) {
+    } else if (SameText(sub, "Height")) {
         SetHeight(int(value.toInteger()));
-    } else if (sub.compare(QLatin1String("Size"), Qt::CaseInsensitive) == 0) {
+    } else if (SameText(sub, "Size")) {
         SetSize(int(value.toInteger()));
-    } else if (sub.compare(QLatin1String("Color"), Qt::CaseInsensitive) == 0) {
+    } else if (SameText(sub, "Color")) {
         SetColor(ColorFromDfm(value));
-    } else if (sub.compare(QLatin1String("Charset"), Qt::CaseInsensitive) == 0) {
+    } else if (SameText(sub, "Charset")) {
         // Only the default character set is used; the text is Unicode on this side.
         if (value.kind == DfmValue::Kind::Integer)
             SetCharset(int(value.integer));
         else
             value.toString();
-    } else if (sub.compare(QLatin1String("Style"), Qt::CaseInsensitive) == 0) {
+    } else if (SameText(sub, "Style")) {
         const TFontStyles style = value.setFlags(
             {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}});
         SetStyle(style);
-    } else if (sub.compare(QLatin1String("Pitch"), Qt::CaseInsensitive) == 0) {
+    } else if (SameText(sub, "Pitch")) {
         value.toString();
     } else {
         return false;
@@ -230,7 +230,7 @@ QFont TFont::ToQFont() const
     font.setItalic(style_ & fsItalic);
     font.setUnderline(style_ & fsUnderline);
     font.setStrikeOut(style_ & fsStrikeOut);
-    const bool msSans = name_.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0;
+    const bool msSans = SameText(name_, "MS Sans Serif");
     font.setFamily(msSans ? substituteFamily() : name_);
     int cell = 0;
     if (height_ > 0)

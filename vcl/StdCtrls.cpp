@@ -13,11 +13,6 @@
 
 namespace {
 
-bool is(const QString& name, const char* wanted)
-{
-    return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
-}
-
 bool isArrow(int key)
 {
     return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
@@ -88,14 +83,14 @@ void TLabel::Loaded()
 
 void TLabel::ReadProperty(const QString& name, const DfmValue& value, TReader& reader)
 {
-    if (is(name, "Caption"))
+    if (SameText(name, "Caption"))
         SetCaption(value.toString());
-    else if (is(name, "AutoSize"))
+    else if (SameText(name, "AutoSize"))
         SetAutoSize(value.toBool());
-    else if (is(name, "Transparent"))
+    else if (SameText(name, "Transparent"))
         SetTransparent(value.toBool());
-    else if (is(name, "Layout") || is(name, "Alignment") || is(name, "WordWrap") || is(name, "FocusControl") ||
-             is(name, "ShowAccelChar"))
+    else if (SameText(name, "Layout") || SameText(name, "Alignment") || SameText(name, "WordWrap") || SameText(name, "FocusControl") ||
+             SameText(name, "ShowAccelChar"))
         value.kindName();
     else
         TControl::ReadProperty(name, value, reader);
@@ -168,17 +163,17 @@ void TEdit::ScaleBy(int numerator, int denominator)
 
 void TEdit::ReadProperty(const QString& name, const DfmValue& value, TReader& reader)
 {
-    if (is(name, "Text"))
+    if (SameText(name, "Text"))
         SetText(value.toString());
-    else if (is(name, "ReadOnly"))
+    else if (SameText(name, "ReadOnly"))
         SetReadOnly(value.toBool());
-    else if (is(name, "AutoSelect"))
+    else if (SameText(name, "AutoSelect"))
         SetAutoSelect(value.toBool());
-    else if (is(name, "MaxLength"))
+    else if (SameText(name, "MaxLength"))
         SetMaxLength(int(value.toInteger()));
-    else if (is(name, "OnChange"))
+    else if (SameText(name, "OnChange"))
         OnChange = reader.NotifyEvent(value.toString());
-    else if (is(name, "AutoSize") || is(name, "BorderStyle") || is(name, "CharCase"))
+    else if (SameText(name, "AutoSize") || SameText(name, "BorderStyle") || SameText(name, "CharCase"))
         value.kindName();
     else
         TWinControl::ReadProperty(name, value, reader);
@@ -318,7 +313,7 @@ void TComboBox::ScaleBy(int numerator, int denominator)
 
 void TComboBox::ReadProperty(const QString& name, const DfmValue& value, TReader& reader)
 {
-    if (is(name, "Style")) {
+    if (SameText(name, "Style")) {
         const QString style = value.toString();
         if (style == QLatin1String("csDropDownList"))
             SetStyle(TComboBoxStyle::csDropDownList);
@@ -328,21 +323,21 @@ void TComboBox::ReadProperty(const QString& name, const DfmValue& value, TReader
             SetStyle(TComboBoxStyle::csSimple);
         else
             throw EReadError(QStringLiteral("Invalid property value %1").arg(style));
-    } else if (is(name, "Items.Strings")) {
+    } else if (SameText(name, "Items.Strings")) {
         items_->AddStrings(value.toStrings());
-    } else if (is(name, "Sorted")) {
+    } else if (SameText(name, "Sorted")) {
         SetSorted(value.toBool());
-    } else if (is(name, "ItemHeight")) {
+    } else if (SameText(name, "ItemHeight")) {
         SetItemHeight(int(value.toInteger()));
-    } else if (is(name, "DropDownCount")) {
+    } else if (SameText(name, "DropDownCount")) {
         SetDropDownCount(int(value.toInteger()));
-    } else if (is(name, "ItemIndex")) {
+    } else if (SameText(name, "ItemIndex")) {
         SetItemIndex(int(value.toInteger()));
-    } else if (is(name, "Text")) {
+    } else if (SameText(name, "Text")) {
         SetText(value.toString());
-    } else if (is(name, "OnChange")) {
+    } else if (SameText(name, "OnChange")) {
         OnChange = reader.NotifyEvent(value.toString());
-    } else if (is(name, "MaxLength") || is(name, "CharCase")) {
+    } else if (SameText(name, "MaxLength") || SameText(name, "CharCase")) {
         value.kindName();
     } else {
         TWinControl::ReadProperty(name, value, reader);
@@ -429,13 +424,13 @@ void TListBox::ScaleBy(int numerator, int denominator)
 
 void TListBox::ReadProperty(const QString& name, const DfmValue& value, TReader& reader)
 {
-    if (is(name, "Items.Strings"))
+    if (SameText(name, "Items.Strings"))
         items_->AddStrings(value.toStrings());
-    else if (is(name, "ItemHeight"))
+    else if (SameText(name, "ItemHeight"))
         SetItemHeight(int(value.toInteger()));
-    else if (is(name, "ItemIndex"))
+    else if (SameText(name, "ItemIndex"))
         SetItemIndex(int(value.toInteger()));
-    else if (is(name, "Sorted") || is(name, "MultiSelect") || is(name, "Style") || is(name, "IntegralHeight"))
+    else if (SameText(name, "Sorted") || SameText(name, "MultiSelect") || SameText(name, "Style") || SameText(name, "IntegralHeight"))
         value.kindName();
     else
         TWinControl::ReadProperty(name, value, reader);

@@ -3,7 +3,6 @@
 #include <cxxabi.h>
 #include <cstdlib>
 #include <memory>
-#include <typeinfo>
 
 Exception::Exception(const QString& msg)
     : message_(msg), utf8_(msg.toUtf8()), raiseAddress_(__builtin_return_address(0))
@@ -19,17 +18,20 @@ void Abort()
     throw EAbort();
 }
 
-QString ExceptionClassName(const std::exception& e)
+QString TypeName(const std::type_info& type)
 {
-    const char* mangled = typeid(e).name();
+    const char* mangled = type.name();
     int status = 0;
     std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
                                                           &std::free);
     QString name = QString::fromUtf8(status == 0 && demangled ? demangled.get() : mangled);
     const int colons = name.lastIndexOf(QLatin1String("::"));
-    if (colons >= 0)
-        name = name.mid(colons + 2);
-    return name;
+    return colons >= 0 ? name.mid(colons + 2) : name;
+}
+
+QString ExceptionClassName(const std::exception& e)
+{
+    return TypeName(typeid(e));
 }
 
 QString ExceptionMessage(const std::exception& e)

@@ -1,8 +1,10 @@
 #pragma once
-// Exceptions of the toolkit and the helpers that name and describe any exception.
+// Exceptions of the toolkit, the helpers that name and describe any exception, and names
+// compared as the platform compares them.
 #include <QByteArray>
 #include <QString>
 #include <exception>
+#include <typeinfo>
 
 class Exception : public std::exception {
 public:
@@ -37,7 +39,20 @@ public:
 
 [[noreturn]] void Abort();
 
-// The dynamic class name of an exception, demangled and without namespaces ("EReadError").
+// A type's name, demangled and without namespaces ("EReadError", "TEdit").
+QString TypeName(const std::type_info& type);
+// The dynamic class name of an exception ("EReadError").
 QString ExceptionClassName(const std::exception& e);
 // Message() of a toolkit exception, what() of any other.
 QString ExceptionMessage(const std::exception& e);
+
+// Equal but for letter case: the names of a form description (properties, components,
+// classes, methods) are compared this way.
+inline bool SameText(const QString& a, const char* b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+inline bool SameText(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
