@@ -1,6 +1,6 @@
 #include "ConnectionSettings.h"
 
-#include "Text1252.h"
+#include "Windows1252.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

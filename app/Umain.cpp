@@ -5,11 +5,11 @@
 #include "DataAccessTexts.h"
 #include "IbxStreaming.h"
 #include "IntegerText.h"
-#include "Text1252.h"
 
 #include "IBCustomDataSet.h"
 #include "IBDatabase.h"
 #include "IBQuery.h"
+#include "Windows1252.h"
 
 TFmain* Fmain = nullptr;
 

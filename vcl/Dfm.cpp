@@ -1,6 +1,7 @@
 #include "Dfm.h"
 
 #include "Sys.h"
+#include "Windows1252.h"
 
 #include <QChar>
 
@@ -11,19 +12,6 @@ namespace {
 [[noreturn]] void wrongKind(const DfmValue& v, const char* wanted)
 {
     throw EReadError(QStringLiteral("Line %1: %2 expected, found %3").arg(v.line).arg(QLatin1String(wanted), v.kindName()));
-}
-
-// The bytes 0x80..0x9F of Windows-1252; the rest of the upper half equals Latin-1.
-const char16_t cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-QChar fromCp1252(unsigned char c)
-{
-    if (c >= 0x80 && c < 0xA0)
-        return QChar(cp1252High[c - 0x80]);
-    return QChar(c);
 }
 
 class Parser {
@@ -381,7 +369,7 @@ private:
                             }
                             break;
                         }
-                        out += fromCp1252(static_cast<unsigned char>(d));
+                        out += FromWindows1252(static_cast<unsigned char>(d));
                     }
                 } else if (c == '#') {
                     any = true;
