@@ -36,15 +36,7 @@ void TStatusBar::ReadProperty(const QString& name, const DfmValue& value, TReade
             TStatusPanel panel;
             for (const auto& property : item.properties) {
                 if (SameText(property.first, "Alignment")) {
-                    const QString a = property.second.toString();
-                    if (a == QLatin1String("taCenter"))
-                        panel.alignment = TAlignment::taCenter;
-                    else if (a == QLatin1String("taRightJustify"))
-                        panel.alignment = TAlignment::taRightJustify;
-                    else if (a == QLatin1String("taLeftJustify"))
-                        panel.alignment = TAlignment::taLeftJustify;
-                    else
-                        throw EReadError(QStringLiteral("Invalid property value %1").arg(a));
+                    panel.alignment = property.second.toEnum<TAlignment>({"taLeftJustify", "taRightJustify", "taCenter"});
                 } else if (SameText(property.first, "Width")) {
                     panel.width = int(property.second.toInteger());
                 } else if (SameText(property.first, "Text")) {

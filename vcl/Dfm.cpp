@@ -487,6 +487,18 @@ unsigned DfmValue::setFlags(std::initializer_list<std::pair<const char*, unsigne
     return result;
 }
 
+int DfmValue::enumIndex(std::initializer_list<const char*> names) const
+{
+    const QString identifier = toString();
+    int index = 0;
+    for (const char* name : names) {
+        if (identifier == QLatin1String(name))
+            return index;
+        ++index;
+    }
+    throw EReadError(QStringLiteral("Invalid property value %1").arg(identifier));
+}
+
 QByteArray DfmValue::binary() const
 {
     if (kind != Kind::Binary)

@@ -33,10 +33,20 @@ struct DfmValue {
     QStringList setItems() const;
     // A Set as flags: each identifier must be one of `flags`, else "Invalid property value".
     unsigned setFlags(std::initializer_list<std::pair<const char*, unsigned>> flags) const;
+    // An identifier of an enumeration whose identifiers are `names`, in declaration order: the
+    // enumeration's value; an identifier not among them is "Invalid property value".
+    template <class E>
+    E toEnum(std::initializer_list<const char*> names) const
+    {
+        return E(enumIndex(names));
+    }
     QByteArray binary() const;
     const std::vector<DfmCollectionItem>& items() const;
 
     QString kindName() const;
+
+private:
+    int enumIndex(std::initializer_list<const char*> names) const;
 };
 
 struct DfmCollectionItem {

@@ -30,25 +30,11 @@ void TBevel::apply()
 
 void TBevel::ReadProperty(const QString& name, const DfmValue& value, TReader& reader)
 {
-    if (SameText(name, "Shape")) {
-        static const char* const shapes[] = {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"};
-        const QString shape = value.toString();
-        for (int i = 0; i < 7; ++i)
-            if (shape == QLatin1String(shapes[i])) {
-                SetShape(TBevelShape(i));
-                return;
-            }
-        throw EReadError(QStringLiteral("Invalid property value %1").arg(shape));
-    }
-    if (SameText(name, "Style")) {
-        const QString style = value.toString();
-        if (style == QLatin1String("bsRaised"))
-            SetStyle(TBevelStyle::bsRaised);
-        else if (style == QLatin1String("bsLowered"))
-            SetStyle(TBevelStyle::bsLowered);
-        else
-            throw EReadError(QStringLiteral("Invalid property value %1").arg(style));
-        return;
-    }
-    TControl::ReadProperty(name, value, reader);
+    if (SameText(name, "Shape"))
+        SetShape(value.toEnum<TBevelShape>(
+            {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"}));
+    else if (SameText(name, "Style"))
+        SetStyle(value.toEnum<TBevelStyle>({"bsLowered", "bsRaised"}));
+    else
+        TControl::ReadProperty(name, value, reader);
 }

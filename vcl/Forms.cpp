@@ -305,16 +305,8 @@ void TForm::ReadProperty(const QString& name, const DfmValue& value, TReader& re
     } else if (SameText(name, "Left") || SameText(name, "Top")) {
         TControl::ReadProperty(name, value, reader);
     } else if (SameText(name, "BorderStyle")) {
-        static const char* const styles[] = {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"};
-        const QString style = value.toString();
-        bool known = false;
-        for (int i = 0; i < 6; ++i)
-            if (style == QLatin1String(styles[i])) {
-                borderStyle_ = TFormBorderStyle(i);
-                known = true;
-            }
-        if (!known)
-            throw EReadError(QStringLiteral("Invalid property value %1").arg(style));
+        borderStyle_ = value.toEnum<TFormBorderStyle>(
+            {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"});
         SetClientSize(clientWidth_, clientHeight_);
     } else if (SameText(name, "BorderIcons")) {
         borderIcons_ = value.setFlags({{"biSystemMenu", biSystemMenu},
@@ -322,16 +314,8 @@ void TForm::ReadProperty(const QString& name, const DfmValue& value, TReader& re
                                        {"biMaximize", biMaximize},
                                        {"biHelp", biHelp}});
     } else if (SameText(name, "Position")) {
-        static const char* const positions[] = {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter", "poDesktopCenter"};
-        const QString position = value.toString();
-        bool known = false;
-        for (int i = 0; i < 6; ++i)
-            if (position == QLatin1String(positions[i])) {
-                position_ = TPosition(i);
-                known = true;
-            }
-        if (!known)
-            throw EReadError(QStringLiteral("Invalid property value %1").arg(position));
+        position_ = value.toEnum<TPosition>({"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly",
+                                             "poScreenCenter", "poDesktopCenter"});
     } else if (SameText(name, "KeyPreview")) {
         keyPreview_ = value.toBool();
     } else if (SameText(name, "OnShow")) {

@@ -314,15 +314,8 @@ void TComboBox::ScaleBy(int numerator, int denominator)
 void TComboBox::ReadProperty(const QString& name, const DfmValue& value, TReader& reader)
 {
     if (SameText(name, "Style")) {
-        const QString style = value.toString();
-        if (style == QLatin1String("csDropDownList"))
-            SetStyle(TComboBoxStyle::csDropDownList);
-        else if (style == QLatin1String("csDropDown"))
-            SetStyle(TComboBoxStyle::csDropDown);
-        else if (style == QLatin1String("csSimple"))
-            SetStyle(TComboBoxStyle::csSimple);
-        else
-            throw EReadError(QStringLiteral("Invalid property value %1").arg(style));
+        // The owner-drawn styles are not offered.
+        SetStyle(value.toEnum<TComboBoxStyle>({"csDropDown", "csSimple", "csDropDownList"}));
     } else if (SameText(name, "Items.Strings")) {
         items_->AddStrings(value.toStrings());
     } else if (SameText(name, "Sorted")) {

@@ -1,7 +1,9 @@
 // The form-description parser and reader: values, errors with line numbers, loud failures.
 #include "Classes.h"
+#include "ComCtrls.h"
 #include "Dfm.h"
 #include "Dialogs.h"
+#include "ExtCtrls.h"
 #include "FormReader.h"
 #include "Forms.h"
 #include "StdCtrls.h"
@@ -57,6 +59,7 @@ private slots:
     void readerFailsLoudly_data();
     void readerFailsLoudly();
     void readerBuildsComponents();
+    void readerReadsEnumerationsAndAnyCase();
 };
 
 void DfmTest::values_data()
@@ -171,6 +174,11 @@ void DfmTest::readerFailsLoudly_data()
     QTest::newRow("unknown font part")
         << QByteArray("object F: TForm\n  Font.Weight = 3\nend\n")
         << "Error reading F.Font.Weight: Property Font.Weight does not exist";
+    QTest::newRow("identifier outside the enumeration")
+        << QByteArray("object F: TForm\n  object b: TComboBox\n    Style = csOwnerDrawFixed\n  end\nend\n")
+        << "Error reading b.Style: Invalid property value csOwnerDrawFixed";
+    QTest::newRow("enumeration as a number") << QByteArray("object F: TForm\n  Position = 4\nend\n")
+                                             << "Error reading F.Position: Line 2: String expected, found Integer";
 }
 
 void DfmTest::readerFailsLoudly()
@@ -223,6 +231,43 @@ void DfmTest::readerBuildsComponents()
     QCOMPARE(readError([&] { form.FindComponentAs<TEdit>("b"); }).left(11), QStringLiteral("Component b"));
     QCOMPARE(readError([&] { form.FindComponentAs<TEdit>("zz"); }), QStringLiteral("Component zz not found"));
     QVERIFY(!a->IsLoading());
+}
+
+void DfmTest::readerReadsEnumerationsAndAnyCase()
+{
+    SmallForm form(nullptr, "object F: TForm\n"
+                            "  object v: TBevel\n"
+                            "    SHAPE = bsRightLine\n"
+                            "    style = bsRaised\n"
+                            "  end\n"
+                            "  object b: TComboBox\n"
+                            "    Style = csSimple\n"
+                            "  end\n"
+                            "  object s: TStatusBar\n"
+                            "    Panels = <\n"
+                            "      item\n"
+                            "        alignment = taRightJustify\n"
+                            "      end\n"
+                            "      item\n"
+                            "        Alignment = taCenter\n"
+                            "      end>\n"
+                            "  end\n"
+                            "  object d: TOpenDialog\n"
+                            "    FILTER = 'Base de Datos|*.gdb'\n"
+                            "    defaultext = 'gdb'\n"
+                            "  end\n"
+                            "end\n");
+    auto* bevel = form.FindComponentAs<TBevel>("v");
+    QCOMPARE(int(bevel->Shape()), int(TBevelShape::bsRightLine));
+    QCOMPARE(int(bevel->Style()), int(TBevelStyle::bsRaised));
+    QCOMPARE(int(form.FindComponentAs<TComboBox>("b")->Style()), int(TComboBoxStyle::csSimple));
+    const auto& panels = form.FindComponentAs<TStatusBar>("s")->Panels();
+    QCOMPARE(panels.size(), size_t(2));
+    QCOMPARE(int(panels[0].alignment), int(TAlignment::taRightJustify));
+    QCOMPARE(int(panels[1].alignment), int(TAlignment::taCenter));
+    auto* dialog = form.FindComponentAs<TOpenDialog>("d");
+    QCOMPARE(dialog->Filter(), QStringLiteral("Base de Datos|*.gdb"));
+    QCOMPARE(dialog->DefaultExt(), QStringLiteral("gdb"));
 }
 
 QTEST_MAIN(DfmTest)
