@@ -83,9 +83,6 @@ void TBitBtn::ReadProperty(const QString& name, const DfmValue& value, TReader& 
         SetDefault(value.toBool());
     else if (SameText(name, "ModalResult"))
         SetModalResult(int(value.toInteger()));
-    else if (SameText(name, "Kind") || SameText(name, "Layout") || SameText(name, "Spacing") || SameText(name, "Margin") ||
-             SameText(name, "Style"))
-        value.kindName();
     else
         TWinControl::ReadProperty(name, value, reader);
 }

@@ -1,5 +1,7 @@
 #include "Classes.h"
 
+#include "UnusedProperties.h"
+
 #include <QMap>
 #include <algorithm>
 
@@ -107,11 +109,6 @@ TComponent* TComponent::FindComponent(const QString& name) const
 
 void TComponent::ReadProperty(const QString& name, const DfmValue&, TReader&)
 {
-    // Designer positions of non-visual components mean nothing at run time.
-    static const QStringList designOnly{QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("DesignInfo")};
-    for (const QString& ignored : designOnly)
-        if (SameText(name, ignored))
-            return;
     throw EReadError(QStringLiteral("Property %1 does not exist").arg(name));
 }
 
@@ -190,6 +187,8 @@ TKeyEvent TReader::KeyEvent(const QString& methodName)
 void TReader::ReadProperties(TComponent* component, const QList<QPair<QString, DfmValue>>& properties)
 {
     for (const auto& property : properties) {
+        if (IsUnusedProperty(*component, property.first))
+            continue;
         current_ = component;
         currentProperty_ = property.first;
         try {

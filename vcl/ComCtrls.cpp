@@ -1,5 +1,7 @@
 #include "ComCtrls.h"
 
+#include "UnusedProperties.h"
+
 #include "widgets/StatusBarWidget.h"
 
 TStatusBar::TStatusBar(TComponent* owner) : TWinControl(owner), bar_(new StatusBarWidget)
@@ -41,9 +43,7 @@ void TStatusBar::ReadProperty(const QString& name, const DfmValue& value, TReade
                     panel.width = int(property.second.toInteger());
                 } else if (SameText(property.first, "Text")) {
                     panel.text = property.second.toString();
-                } else if (SameText(property.first, "Bevel") || SameText(property.first, "Style")) {
-                    property.second.toString();
-                } else {
+                } else if (!IsUnusedProperty(*this, QStringLiteral("Panels.") + property.first)) {
                     throw EReadError(QStringLiteral("Property %1 does not exist").arg(property.first));
                 }
             }
@@ -54,8 +54,6 @@ void TStatusBar::ReadProperty(const QString& name, const DfmValue& value, TReade
         simplePanel_ = value.toBool();
     } else if (SameText(name, "SizeGrip")) {
         sizeGrip_ = value.toBool();
-    } else if (SameText(name, "SimpleText") || SameText(name, "Align")) {
-        value.kindName();
     } else {
         TWinControl::ReadProperty(name, value, reader);
     }

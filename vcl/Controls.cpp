@@ -233,16 +233,11 @@ void TControl::ReadProperty(const QString& name, const DfmValue& value, TReader&
         SetParentFont(value.toBool());
     } else if (SameText(name, "Color")) {
         SetColor(ColorFromDfm(value));
-    } else if (SameText(name, "ParentColor")) {
-        value.toBool();
     } else if (SameText(name, "Hint")) {
         SetHint(value.toString());
     } else if (SameText(name, "ShowHint")) {
         showHint_ = value.toBool();
         SetHint(hint_);
-    } else if (SameText(name, "ParentShowHint") || SameText(name, "Anchors") || SameText(name, "Constraints.MinWidth") ||
-               SameText(name, "Cursor") || SameText(name, "HelpContext") || SameText(name, "DragMode") || SameText(name, "ParentBiDiMode")) {
-        // Accepted; nothing in the window depends on them.
     } else if (SameText(name, "Tag")) {
         SetTag(int(value.toInteger()));
     } else if (SameText(name, "OnClick")) {

@@ -334,8 +334,6 @@ void TForm::ReadProperty(const QString& name, const DfmValue& value, TReader& re
         textHeight_ = int(value.toInteger());
     } else if (SameText(name, "Scaled")) {
         scaled_ = value.toBool();
-    } else if (SameText(name, "OldCreateOrder") || SameText(name, "FormStyle") || SameText(name, "WindowState") || SameText(name, "Visible")) {
-        value.kindName();
     } else {
         TWinControl::ReadProperty(name, value, reader);
     }

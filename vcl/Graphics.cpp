@@ -215,8 +215,6 @@ bool TFont::ReadProperty(const QString& sub, const DfmValue& value)
         const TFontStyles style = value.setFlags(
             {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}});
         SetStyle(style);
-    } else if (SameText(sub, "Pitch")) {
-        value.toString();
     } else {
         return false;
     }

@@ -89,9 +89,6 @@ void TLabel::ReadProperty(const QString& name, const DfmValue& value, TReader& r
         SetAutoSize(value.toBool());
     else if (SameText(name, "Transparent"))
         SetTransparent(value.toBool());
-    else if (SameText(name, "Layout") || SameText(name, "Alignment") || SameText(name, "WordWrap") || SameText(name, "FocusControl") ||
-             SameText(name, "ShowAccelChar"))
-        value.kindName();
     else
         TControl::ReadProperty(name, value, reader);
 }
@@ -173,8 +170,6 @@ void TEdit::ReadProperty(const QString& name, const DfmValue& value, TReader& re
         SetMaxLength(int(value.toInteger()));
     else if (SameText(name, "OnChange"))
         OnChange = reader.NotifyEvent(value.toString());
-    else if (SameText(name, "AutoSize") || SameText(name, "BorderStyle") || SameText(name, "CharCase"))
-        value.kindName();
     else
         TWinControl::ReadProperty(name, value, reader);
 }
@@ -330,8 +325,6 @@ void TComboBox::ReadProperty(const QString& name, const DfmValue& value, TReader
         SetText(value.toString());
     } else if (SameText(name, "OnChange")) {
         OnChange = reader.NotifyEvent(value.toString());
-    } else if (SameText(name, "MaxLength") || SameText(name, "CharCase")) {
-        value.kindName();
     } else {
         TWinControl::ReadProperty(name, value, reader);
     }
@@ -423,8 +416,6 @@ void TListBox::ReadProperty(const QString& name, const DfmValue& value, TReader&
         SetItemHeight(int(value.toInteger()));
     else if (SameText(name, "ItemIndex"))
         SetItemIndex(int(value.toInteger()));
-    else if (SameText(name, "Sorted") || SameText(name, "MultiSelect") || SameText(name, "Style") || SameText(name, "IntegralHeight"))
-        value.kindName();
     else
         TWinControl::ReadProperty(name, value, reader);
 }

@@ -60,6 +60,8 @@ private slots:
     void readerFailsLoudly();
     void readerBuildsComponents();
     void readerReadsEnumerationsAndAnyCase();
+    void readerPassesOverUnusedProperties_data();
+    void readerPassesOverUnusedProperties();
 };
 
 void DfmTest::values_data()
@@ -177,6 +179,16 @@ void DfmTest::readerFailsLoudly_data()
     QTest::newRow("identifier outside the enumeration")
         << QByteArray("object F: TForm\n  object b: TComboBox\n    Style = csOwnerDrawFixed\n  end\nend\n")
         << "Error reading b.Style: Invalid property value csOwnerDrawFixed";
+    QTest::newRow("unused by another class")
+        << QByteArray("object F: TForm\n  object l: TLabel\n    CharCase = ecNormal\n  end\nend\n")
+        << "Error reading l.CharCase: Property CharCase does not exist";
+    QTest::newRow("unused by non-visual components only")
+        << QByteArray("object F: TForm\n  object s: TStatusBar\n    Top = 'x'\n  end\nend\n")
+        << "Error reading s.Top: Line 3: Integer expected, found String";
+    QTest::newRow("unknown panel property")
+        << QByteArray("object F: TForm\n  object s: TStatusBar\n    Panels = <\n      item\n        Bevels = pbNone\n"
+                      "      end>\n  end\nend\n")
+        << "Error reading s.Panels: Property Bevels does not exist";
     QTest::newRow("enumeration as a number") << QByteArray("object F: TForm\n  Position = 4\nend\n")
                                              << "Error reading F.Position: Line 2: String expected, found Integer";
 }
@@ -268,6 +280,30 @@ void DfmTest::readerReadsEnumerationsAndAnyCase()
     auto* dialog = form.FindComponentAs<TOpenDialog>("d");
     QCOMPARE(dialog->Filter(), QStringLiteral("Base de Datos|*.gdb"));
     QCOMPARE(dialog->DefaultExt(), QStringLiteral("gdb"));
+}
+
+// What the designer writes and the window does without: accepted, whatever its value.
+void DfmTest::readerPassesOverUnusedProperties_data()
+{
+    QTest::addColumn<QByteArray>("object");
+    QTest::newRow("form") << QByteArray("  OldCreateOrder = False\n  Visible = True\n  DesignInfo = 1\n");
+    QTest::newRow("any control") << QByteArray("  object v: TBevel\n    Anchors = [akLeft, akTop]\n    Font.Pitch = fpDefault\n"
+                                               "    ParentColor = False\n  end\n");
+    QTest::newRow("label") << QByteArray("  object l: TLabel\n    WordWrap = True\n    Layout = tlCenter\n  end\n");
+    QTest::newRow("edit") << QByteArray("  object e: TEdit\n    CharCase = ecUpperCase\n  end\n");
+    QTest::newRow("drop-down list") << QByteArray("  object c: TComboBox\n    MaxLength = 5\n  end\n");
+    QTest::newRow("list box") << QByteArray("  object x: TListBox\n    IntegralHeight = True\n  end\n");
+    QTest::newRow("button") << QByteArray("  object b: TBitBtn\n    Kind = bkCancel\n    Layout = blGlyphTop\n  end\n");
+    QTest::newRow("status bar") << QByteArray("  object s: TStatusBar\n    Align = alBottom\n    Panels = <\n      item\n"
+                                              "        Bevel = pbNone\n      end>\n  end\n");
+    QTest::newRow("non-visual") << QByteArray("  object d: TOpenDialog\n    Left = 4\n    Top = 5\n  end\n");
+}
+
+void DfmTest::readerPassesOverUnusedProperties()
+{
+    QFETCH(QByteArray, object);
+    const QString error = readError([&] { SmallForm form(nullptr, "object F: TForm\n" + object + "end\n"); });
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
 QTEST_MAIN(DfmTest)
