@@ -13,7 +13,7 @@ public:
     QString Caption() const { return caption_; }
     void SetCaption(const QString& caption);
     // The access key of the caption ('&C' → 'C'), or a null QChar.
-    QChar AccessKey() const;
+    QChar AccessKey() const override;
     // The glyph as stored: the BMP file behind a 4-byte little-endian size.
     void SetGlyphData(const QByteArray& data);
     QImage Glyph() const { return glyph_; }
@@ -27,6 +27,8 @@ public:
     void SetModalResult(int result) { modalResult_ = result; }
 
     void Click() override;
+    bool ClicksOnEnter() const override { return true; }
+    bool IsCancelButton() const override { return cancel_; }
 
     void ReadProperty(const QString& name, const DfmValue& value, TReader& reader) override;
 

@@ -11,11 +11,6 @@ TStatusBar::TStatusBar(TComponent* owner) : TWinControl(owner), bar_(new StatusB
     SetBounds(0, 0, 0, 19);
 }
 
-void TStatusBar::AlignWithin(int clientWidth, int clientHeight)
-{
-    SetBounds(0, clientHeight - Height(), clientWidth, Height());
-}
-
 void TStatusBar::applyPanels()
 {
     bar_->clearPanels();

@@ -22,9 +22,7 @@ public:
     bool SimplePanel() const { return simplePanel_; }
     bool SizeGrip() const { return sizeGrip_; }
 
-    // Keeps itself along the bottom edge of its parent's client area, full width.
-    void AlignWithin(int clientWidth, int clientHeight);
-
+    TAlign Align() const override { return TAlign::alBottom; }
     bool TakesFocusOnClick() const override { return false; }
     void ReadProperty(const QString& name, const DfmValue& value, TReader& reader) override;
 

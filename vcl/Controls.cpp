@@ -365,6 +365,13 @@ void TWinControl::FocusEntered(TFocusReason) {}
 
 void TWinControl::FocusLeaving() {}
 
+void TWinControl::AlignControls(int clientWidth, int clientHeight)
+{
+    for (TControl* control : controls_)
+        if (control->Align() == TAlign::alBottom)
+            control->SetBounds(0, clientHeight - control->Height(), clientWidth, control->Height());
+}
+
 void TWinControl::ApplyFont()
 {
     TControl::ApplyFont();

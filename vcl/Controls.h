@@ -14,6 +14,9 @@ class TForm;
 // How a control came to receive the focus; edits select their text unless clicked.
 enum class TFocusReason { Program, Key, Mouse };
 
+// The edge of its parent's client area that a control keeps itself along, at full width.
+enum class TAlign { alNone, alBottom };
+
 class TControl : public TComponent {
 public:
     explicit TControl(TComponent* owner);
@@ -58,6 +61,8 @@ public:
 
     // Drawn on the parent beneath the windowed controls (labels, bevels).
     virtual bool IsGraphic() const { return false; }
+    // A status bar keeps to the bottom; the others stay where they are put.
+    virtual TAlign Align() const { return TAlign::alNone; }
 
     // Scales position, size and a font of its own by numerator/denominator, rounded to nearest.
     virtual void ScaleBy(int numerator, int denominator);
@@ -127,6 +132,12 @@ public:
     virtual bool TakesFocusOnClick() const { return true; }
     // A drop-down list whose list is open.
     virtual bool IsDroppedDown() const { return false; }
+    // Whether Enter clicks it while it has the focus (a button).
+    virtual bool ClicksOnEnter() const { return false; }
+    // Whether Escape clicks it (a button marked Cancel).
+    virtual bool IsCancelButton() const { return false; }
+    // The key that clicks it (the access key of a button's caption), or a null QChar.
+    virtual QChar AccessKey() const { return QChar(); }
     // Called by the form when the focus arrives or leaves.
     virtual void FocusEntered(TFocusReason reason);
     virtual void FocusLeaving();
@@ -136,6 +147,8 @@ public:
 
 protected:
     void ApplyFont() override;
+    // Puts the aligned children in place for a client area of this size.
+    void AlignControls(int clientWidth, int clientHeight);
 
 private:
     friend class TControl;

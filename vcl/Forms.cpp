@@ -249,9 +249,7 @@ void TForm::SetClientSize(int width, int height)
         window_->setFixedSize(width, height);
     else
         window_->resize(width, height);
-    for (int i = 0; i < ControlCount(); ++i)
-        if (auto* bar = dynamic_cast<TStatusBar*>(Controls(i)))
-            bar->AlignWithin(width, height);
+    AlignControls(width, height);
 }
 
 void TForm::ApplyBounds()
@@ -488,24 +486,23 @@ void TForm::HandleActivation()
 
 // ---- keys and mouse
 
-TBitBtn* TForm::CancelButton() const
+TWinControl* TForm::CancelButton() const
 {
     std::vector<TWinControl*> order;
     GetTabOrderList(order);
     for (TWinControl* control : order)
-        if (auto* button = dynamic_cast<TBitBtn*>(control); button && button->Cancel() && button->CanFocus())
-            return button;
+        if (control->IsCancelButton() && control->CanFocus())
+            return control;
     return nullptr;
 }
 
-TBitBtn* TForm::accessKeyButton(QChar key) const
+TWinControl* TForm::accessKeyControl(QChar key) const
 {
     std::vector<TWinControl*> order;
     GetTabOrderList(order);
     for (TWinControl* control : order)
-        if (auto* button = dynamic_cast<TBitBtn*>(control);
-            button && button->CanFocus() && !button->AccessKey().isNull() && button->AccessKey() == key.toUpper())
-            return button;
+        if (control->CanFocus() && !control->AccessKey().isNull() && control->AccessKey() == key.toUpper())
+            return control;
     return nullptr;
 }
 
@@ -519,10 +516,10 @@ bool TForm::anyListDroppedDown() const
     return false;
 }
 
-void TForm::clickByKey(TBitBtn* button)
+void TForm::clickByKey(TWinControl* control)
 {
     // The button is clicked where it stands; the focus stays where it is.
-    button->Click();
+    control->Click();
 }
 
 bool TForm::HandleKeyPress(TWinControl* control, QObject* target, QKeyEvent* event)
@@ -556,14 +553,14 @@ bool TForm::HandleKeyPress(TWinControl* control, QObject* target, QKeyEvent* eve
             }
         } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (plain) {
-                if (auto* button = dynamic_cast<TBitBtn*>(active_)) {
-                    clickByKey(button);
+                if (active_ && active_->ClicksOnEnter()) {
+                    clickByKey(active_);
                     return true;
                 }
             }
         } else if (key == Qt::Key_Escape) {
             if (plain && !anyListDroppedDown()) {
-                if (TBitBtn* cancel = CancelButton()) {
+                if (TWinControl* cancel = CancelButton()) {
                     clickByKey(cancel);
                     return true;
                 }
@@ -601,7 +598,7 @@ bool TForm::HandleKeyPress(TWinControl* control, QObject* target, QKeyEvent* eve
         character = event->text().at(0);
     if (!character.isNull() && !ctrl && character != QLatin1Char(' ')) {
         if (alt || !(control && control->TakesCharacters())) {
-            if (TBitBtn* button = accessKeyButton(character)) {
+            if (TWinControl* button = accessKeyControl(character)) {
                 clickByKey(button);
                 return true;
             }

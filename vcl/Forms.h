@@ -10,7 +10,6 @@
 class QApplication;
 class QKeyEvent;
 class QMouseEvent;
-class TBitBtn;
 
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum class TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter };
@@ -52,7 +51,8 @@ public:
     void Show();
     void Close();
     bool Visible() const { return shown_; }
-    TBitBtn* CancelButton() const;
+    // The first control of the tab order that Escape clicks and that can be focused, or nullptr.
+    TWinControl* CancelButton() const;
 
     void ReadProperty(const QString& name, const DfmValue& value, TReader& reader) override;
     void Loaded() override;
@@ -73,8 +73,8 @@ private:
     void applyWindowFlags();
     void scaleToScreen();
     void showFocusMarks();
-    void clickByKey(TBitBtn* button);
-    TBitBtn* accessKeyButton(QChar key) const;
+    void clickByKey(TWinControl* control);
+    TWinControl* accessKeyControl(QChar key) const;
     bool anyListDroppedDown() const;
 
     Window* window_;
