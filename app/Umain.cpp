@@ -9,15 +9,12 @@
 #include "IBCustomDataSet.h"
 #include "IBDatabase.h"
 #include "IBQuery.h"
+#include "VirtualKeys.h"
 #include "Windows1252.h"
 
 TFmain* Fmain = nullptr;
 
 namespace {
-
-constexpr Word VK_RETURN = 0x0D;
-constexpr Word VK_UP = 0x26;
-constexpr Word VK_DOWN = 0x28;
 
 // Commits the update just made; a refused commit is rolled back and reported to the caller.
 void CommitOrRollback(TIBTransaction* transaction)

@@ -1,6 +1,7 @@
 // Kolvane: changes the current number of a fiscal receipt sequence in one company's database.
 #include "Forms.h"
 #include "IBClient.h"
+#include "LastResort.h"
 #include "Umain.h"
 
 int main()

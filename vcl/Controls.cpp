@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include "FormEventFilter.h"
 #include "Forms.h"
 
 #include <algorithm>
@@ -9,12 +10,12 @@ namespace {
 
 const char* const controlProperty = "vclControl";
 
-int scaled(int value, int numerator, int denominator)
-{
-    return int(std::lround(double(value) * numerator / denominator));
-}
-
 }  // namespace
+
+int MulDiv(int number, int numerator, int denominator)
+{
+    return int(std::lround(double(number) * numerator / denominator));
+}
 
 TControl* ControlOfWidget(const QObject* widget)
 {
@@ -195,13 +196,13 @@ void TControl::DblClick()
 
 void TControl::ScaleBy(int numerator, int denominator)
 {
-    const int left = scaled(left_, numerator, denominator);
-    const int top = scaled(top_, numerator, denominator);
-    const int right = scaled(left_ + width_, numerator, denominator);
-    const int bottom = scaled(top_ + height_, numerator, denominator);
+    const int left = MulDiv(left_, numerator, denominator);
+    const int top = MulDiv(top_, numerator, denominator);
+    const int right = MulDiv(left_ + width_, numerator, denominator);
+    const int bottom = MulDiv(top_ + height_, numerator, denominator);
     SetBounds(left, top, right - left, bottom - top);
     if (!parentFont_)
-        font_.SetSize(scaled(font_.Size(), numerator, denominator));
+        font_.SetSize(MulDiv(font_.Size(), numerator, denominator));
 }
 
 void TControl::SetParentComponent(TComponent* parent)

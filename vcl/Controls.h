@@ -11,6 +11,9 @@
 class TWinControl;
 class TForm;
 
+// number * numerator / denominator, rounded to nearest: how sizes and fonts scale.
+int MulDiv(int number, int numerator, int denominator);
+
 // How a control came to receive the focus; edits select their text unless clicked.
 enum class TFocusReason { Program, Key, Mouse };
 
@@ -164,6 +167,3 @@ private:
 
 // Which control a widget belongs to (its own widget or one it adopted), or nullptr.
 TControl* ControlOfWidget(const QObject* widget);
-
-// Routes a control widget's keys and mouse presses through its form (defined with TForm).
-void InstallFormEventFilter(QWidget* widget);

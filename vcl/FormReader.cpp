@@ -1,5 +1,7 @@
 #include "FormReader.h"
 
+#include "ComponentClasses.h"
+
 #include <QFile>
 #include <vector>
 

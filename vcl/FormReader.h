@@ -10,7 +10,3 @@ void ReadComponentResource(TComponent* root, const QString& qtResourcePath);
 // Creates the described components in declaration order, owned by root, sets their properties,
 // resolves references, binds events by name and then runs every component's Loaded().
 void ReadComponent(TComponent* root, const QByteArray& text);
-
-// Registers the toolkit's own classes (labels, edits, buttons, ...) with the reader; called
-// by ReadComponent, safe to call again.
-void RegisterToolkitClasses();

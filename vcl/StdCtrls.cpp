@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStyledItemDelegate>
-#include <cmath>
 
 namespace {
 
@@ -302,7 +301,7 @@ void TComboBox::FocusLeaving()
 void TComboBox::ScaleBy(int numerator, int denominator)
 {
     TWinControl::ScaleBy(numerator, denominator);
-    SetItemHeight(int(std::lround(double(itemHeight_) * numerator / denominator)));
+    SetItemHeight(MulDiv(itemHeight_, numerator, denominator));
     SetHeight(boxHeightFor(*Font()));
 }
 
@@ -405,7 +404,7 @@ bool TListBox::WantsKey(int key) const
 void TListBox::ScaleBy(int numerator, int denominator)
 {
     TWinControl::ScaleBy(numerator, denominator);
-    SetItemHeight(int(std::lround(double(itemHeight_) * numerator / denominator)));
+    SetItemHeight(MulDiv(itemHeight_, numerator, denominator));
 }
 
 void TListBox::ReadProperty(const QString& name, const DfmValue& value, TReader& reader)

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "LastResort.h"
 #include "StdCtrls.h"
 
 #include <QRegularExpression>

@@ -188,6 +188,8 @@ private slots:
     void openListKeepsEnterAndEscape();
     void focusMarkGoesWithTheFocus();
     void mouseClickShowsMarkOnlyAfterKeys();
+    void virtualKeyCodes_data();
+    void virtualKeyCodes();
 
 private:
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -473,6 +475,39 @@ void FocusTest::mouseClickShowsMarkOnlyAfterKeys()
     QCOMPARE(form->ActiveControl(), form->ok);
     QVERIFY(form->Widget()->testAttribute(Qt::WA_KeyboardFocusChange));
     QVERIFY2(drawn(form->ok) != clickedFirst, "no focus mark after a click once keys moved the focus");
+}
+
+// The codes the form's key handlers see are the platform's, whatever Qt calls the key.
+void FocusTest::virtualKeyCodes_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("code");
+    const int none = Qt::NoModifier, keypad = Qt::KeypadModifier;
+    QTest::newRow("letter") << int(Qt::Key_Q) << none << 0x51;
+    QTest::newRow("digit") << int(Qt::Key_7) << none << 0x37;
+    QTest::newRow("keypad digit") << int(Qt::Key_7) << keypad << 0x67;
+    QTest::newRow("F4") << int(Qt::Key_F4) << none << 0x73;
+    QTest::newRow("Return") << int(Qt::Key_Return) << none << 0x0D;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << keypad << 0x0D;
+    QTest::newRow("Backtab") << int(Qt::Key_Backtab) << none << 0x09;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << none << 0x1B;
+    QTest::newRow("Up") << int(Qt::Key_Up) << none << 0x26;
+    QTest::newRow("Down") << int(Qt::Key_Down) << none << 0x28;
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << none << 0x2E;
+    QTest::newRow("plus") << int(Qt::Key_Plus) << none << 0xBB;
+    QTest::newRow("keypad plus") << int(Qt::Key_Plus) << keypad << 0x6B;
+    QTest::newRow("keypad period") << int(Qt::Key_Period) << keypad << 0x6E;
+    QTest::newRow("comma") << int(Qt::Key_Comma) << none << 0xBC;
+    QTest::newRow("no code") << int(Qt::Key_Eacute) << none << 0;
+}
+
+void FocusTest::virtualKeyCodes()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, code);
+    QCOMPARE(int(VirtualKeyOf(key, Qt::KeyboardModifiers(modifiers))), code);
 }
 
 QTEST_MAIN(FocusTest)
