@@ -23,21 +23,12 @@ void TBitBtn::SetCaption(const QString& caption)
 {
     caption_ = caption;
     // Drawn with its access key underlined; the form handles the key itself.
-    button_->setCaption(caption);
+    button_->SetCaption(caption);
 }
 
 QChar TBitBtn::AccessKey() const
 {
-    for (int i = 0; i + 1 < caption_.size(); ++i) {
-        if (caption_[i] == QLatin1Char('&')) {
-            if (caption_[i + 1] == QLatin1Char('&')) {
-                ++i;
-                continue;
-            }
-            return caption_[i + 1].toUpper();
-        }
-    }
-    return QChar();
+    return button_->AccessKey().toUpper();
 }
 
 void TBitBtn::SetGlyphData(const QByteArray& data)
@@ -61,7 +52,7 @@ void TBitBtn::SetNumGlyphs(int count)
 
 void TBitBtn::applyGlyph()
 {
-    button_->setGlyph(glyph_, numGlyphs_);
+    button_->SetGlyph(glyph_, numGlyphs_);
 }
 
 void TBitBtn::Click()

@@ -13,7 +13,7 @@ TStatusBar::TStatusBar(TComponent* owner) : TWinControl(owner), bar_(new StatusB
 
 void TStatusBar::applyPanels()
 {
-    bar_->clearPanels();
+    bar_->ClearPanels();
     for (const TStatusPanel& panel : panels_) {
         StatusBarWidget::Panel shown;
         shown.text = panel.text;
@@ -21,7 +21,7 @@ void TStatusBar::applyPanels()
         shown.alignment = panel.alignment == TAlignment::taCenter         ? Qt::AlignHCenter
                           : panel.alignment == TAlignment::taRightJustify ? Qt::AlignRight
                                                                           : Qt::AlignLeft;
-        bar_->addPanel(shown);
+        bar_->AddPanel(shown);
     }
 }
 

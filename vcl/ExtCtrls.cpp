@@ -24,8 +24,8 @@ void TBevel::SetStyle(TBevelStyle style)
 
 void TBevel::apply()
 {
-    bevel_->setShape(BevelWidget::Shape(int(shape_)));
-    bevel_->setStyle(style_ == TBevelStyle::bsRaised ? BevelWidget::Style::Raised : BevelWidget::Style::Lowered);
+    bevel_->SetShape(BevelShape(int(shape_)));
+    bevel_->SetStyle(style_ == TBevelStyle::bsRaised ? BevelStyle::Raised : BevelStyle::Lowered);
 }
 
 void TBevel::ReadProperty(const QString& name, const DfmValue& value, TReader& reader)

@@ -178,15 +178,15 @@ void TEdit::ReadProperty(const QString& name, const DfmValue& value, TReader& re
 class TComboBox::ItemList : public TStrings {
 public:
     explicit ItemList(TComboBox& owner) : owner_(owner) {}
-    int Count() const override { return owner_.combo_->itemCount(); }
+    int Count() const override { return owner_.combo_->ItemCount(); }
     QString Strings(int index) const override
     {
         CheckIndex(index);
-        return owner_.combo_->itemText(index);
+        return owner_.combo_->ItemText(index);
     }
     // Sorted lists place each item in order; adding never selects one.
-    void Add(const QString& s) override { owner_.combo_->addItemText(s); }
-    void Clear() override { owner_.combo_->clearItems(); }
+    void Add(const QString& s) override { owner_.combo_->AddItemText(s); }
+    void Clear() override { owner_.combo_->ClearItems(); }
 
 private:
     TComboBox& owner_;
@@ -229,7 +229,7 @@ QString TComboBox::Text() const
 {
     if (style_ == TComboBoxStyle::csDropDownList) {
         const int index = combo_->currentIndex();
-        return index >= 0 ? combo_->itemText(index) : QString();
+        return index >= 0 ? combo_->ItemText(index) : QString();
     }
     return combo_->currentText();
 }
@@ -244,7 +244,7 @@ void TComboBox::SetText(const QString& text)
 
 bool TComboBox::DroppedDown() const
 {
-    return combo_->isPopupVisible();
+    return combo_->PopupVisible();
 }
 
 void TComboBox::SetDroppedDown(bool dropped)
@@ -268,13 +268,13 @@ void TComboBox::SetStyle(TComboBoxStyle style)
 void TComboBox::SetSorted(bool sorted)
 {
     sorted_ = sorted;
-    combo_->setSorted(sorted);
+    combo_->SetSorted(sorted);
 }
 
 void TComboBox::SetItemHeight(int height)
 {
     itemHeight_ = height;
-    combo_->setItemHeight(height);
+    combo_->SetItemHeight(height);
 }
 
 void TComboBox::SetDropDownCount(int count)

@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(window->btok->ModalResult(), 0);
         QCOMPARE(window->btcancelar->ModalResult(), 0);
         QCOMPARE(window->btcancelar->AccessKey(), QChar('C'));
-        QCOMPARE(window->btcancelar->Button()->displayCaption(), QStringLiteral("Cancelar"));
+        QCOMPARE(window->btcancelar->Button()->DisplayCaption(), QStringLiteral("Cancelar"));
         for (TBitBtn* button : {window->btok, window->btcancelar}) {
             QCOMPARE(button->NumGlyphs(), 2);
             QCOMPARE(button->Glyph().size(), QSize(36, 18));
@@ -374,7 +374,7 @@ private slots:
 
         // The glyphs' olive is transparent: the button face beside the glyph goes on beneath it.
         for (TBitBtn* button : {window->btok, window->btcancelar}) {
-            const QRect glyph = button->Button()->glyphRect().translated(button->Left(), button->Top());
+            const QRect glyph = button->Button()->GlyphRect().translated(button->Left(), button->Top());
             QCOMPARE(glyph.size(), QSize(18, 18));
             const QRgb corner = pixel(image, glyph.left(), glyph.bottom());
             QCOMPARE(corner, pixel(image, glyph.left() - 1, glyph.bottom()));
@@ -394,8 +394,8 @@ private slots:
                         return true;
             return false;
         };
-        QVERIFY(contains(window->btok->Button()->glyphRect().translated(25, 346), qRgb(0, 128, 0)));
-        QVERIFY(contains(window->btcancelar->Button()->glyphRect().translated(318, 346), qRgb(128, 0, 0)));
+        QVERIFY(contains(window->btok->Button()->GlyphRect().translated(25, 346), qRgb(0, 128, 0)));
+        QVERIFY(contains(window->btcancelar->Button()->GlyphRect().translated(318, 346), qRgb(128, 0, 0)));
         // The labels' navy.
         QVERIFY(contains(QRect(18, 212, 100, 13), qRgb(0, 0, 128)));
     }
@@ -470,9 +470,9 @@ private slots:
         QVERIFY(!bar->SizeGrip());
         auto* widget = qobject_cast<StatusBarWidget*>(bar->Widget());
         QVERIFY(widget);
-        QCOMPARE(widget->panelCount(), 1);
-        QCOMPARE(widget->panelRect(0).left(), 0);
-        QCOMPARE(widget->panelRect(0).right(), widget->width() - 1);
+        QCOMPARE(widget->PanelCount(), 1);
+        QCOMPARE(widget->PanelRect(0).left(), 0);
+        QCOMPARE(widget->PanelRect(0).right(), widget->width() - 1);
         QVERIFY(widget->findChildren<QSizeGrip*>().isEmpty());
         QVERIFY(window->Widget()->findChildren<QSizeGrip*>().isEmpty());
     }

@@ -13,8 +13,7 @@ static QPalette classicPalette()
     return pal;
 }
 
-class TestBevelWidget : public QObject
-{
+class TestBevelWidget : public QObject {
     Q_OBJECT
 private slots:
     void paintsPixels_data();
@@ -23,21 +22,21 @@ private slots:
 };
 
 enum Expect { Shadow, Highlight, Untouched };
-Q_DECLARE_METATYPE(BevelWidget::Shape)
-Q_DECLARE_METATYPE(BevelWidget::Style)
+Q_DECLARE_METATYPE(BevelShape)
+Q_DECLARE_METATYPE(BevelStyle)
 Q_DECLARE_METATYPE(Expect)
 
 void TestBevelWidget::paintsPixels_data()
 {
-    QTest::addColumn<BevelWidget::Shape>("shape");
-    QTest::addColumn<BevelWidget::Style>("style");
+    QTest::addColumn<BevelShape>("shape");
+    QTest::addColumn<BevelStyle>("style");
     QTest::addColumn<QPoint>("pixel");
     QTest::addColumn<Expect>("expect");
 
-    const auto frame = BevelWidget::Shape::Frame;
-    const auto box = BevelWidget::Shape::Box;
-    const auto raised = BevelWidget::Style::Raised;
-    const auto lowered = BevelWidget::Style::Lowered;
+    const auto frame = BevelShape::Frame;
+    const auto box = BevelShape::Box;
+    const auto raised = BevelStyle::Raised;
+    const auto lowered = BevelStyle::Lowered;
     // The widget is 20 x 10: the highlight rectangle runs (0,0)-(18,8),
     // the shadow one (1,1)-(19,9) beneath it.
     QTest::newRow("raised frame, outer top-left") << frame << raised << QPoint(0, 0) << Highlight;
@@ -65,8 +64,8 @@ void TestBevelWidget::paintsPixels_data()
 
 void TestBevelWidget::paintsPixels()
 {
-    QFETCH(BevelWidget::Shape, shape);
-    QFETCH(BevelWidget::Style, style);
+    QFETCH(BevelShape, shape);
+    QFETCH(BevelStyle, style);
     QFETCH(QPoint, pixel);
     QFETCH(Expect, expect);
 
@@ -74,10 +73,10 @@ void TestBevelWidget::paintsPixels()
     window.setPalette(classicPalette());
     window.setAutoFillBackground(true);
     window.resize(40, 30);
-    auto *bevel = new BevelWidget(&window);
+    auto* bevel = new BevelWidget(&window);
     bevel->setGeometry(5, 5, 20, 10);
-    bevel->setShape(shape);
-    bevel->setStyle(style);
+    bevel->SetShape(shape);
+    bevel->SetStyle(style);
 
     const QImage image = window.grab(bevel->geometry()).toImage();
     QCOMPARE(image.size(), QSize(20, 10));
@@ -96,7 +95,7 @@ void TestBevelWidget::neverTakesFocusOrMouse()
     // A click on the bevel reaches the window beneath it.
     QWidget window;
     window.resize(100, 100);
-    auto *bevel2 = new BevelWidget(&window);
+    auto* bevel2 = new BevelWidget(&window);
     bevel2->setGeometry(10, 10, 50, 50);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

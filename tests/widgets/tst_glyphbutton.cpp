@@ -24,8 +24,7 @@ static bool insideSquare(int x, int y)
     return x >= 5 && x < 13 && y >= 5 && y < 13;
 }
 
-class TestGlyphButton : public QObject
-{
+class TestGlyphButton : public QObject {
     Q_OBJECT
 private slots:
     void transparentColourShowsButtonFace_data();
@@ -53,9 +52,9 @@ void TestGlyphButton::transparentColourShowsButtonFace()
     button.setEnabled(enabled);
     const QImage face = button.grab().toImage();
 
-    button.setGlyph(twoGlyphStrip(), 2);
+    button.SetGlyph(twoGlyphStrip(), 2);
     const QImage shown = button.grab().toImage();
-    const QRect g = button.glyphRect();
+    const QRect g = button.GlyphRect();
     QCOMPARE(g.size(), QSize(18, 18));
 
     for (int y = 0; y < 18; ++y)
@@ -86,12 +85,12 @@ void TestGlyphButton::layout()
 
     GlyphButton button;
     button.resize(width, 34);
-    button.setGlyph(twoGlyphStrip(), 2);
-    button.setCaption(caption);
-    QCOMPARE(button.displayCaption(), shown);
+    button.SetGlyph(twoGlyphStrip(), 2);
+    button.SetCaption(caption);
+    QCOMPARE(button.DisplayCaption(), shown);
 
-    const QRect g = button.glyphRect();
-    const QRect t = button.captionRect();
+    const QRect g = button.GlyphRect();
+    const QRect t = button.CaptionRect();
     QCOMPARE(t.width(), button.fontMetrics().horizontalAdvance(shown));
     // Glyph left of the caption, 4 pixels between them.
     QCOMPARE(t.left() - (g.right() + 1), 4);
@@ -119,9 +118,9 @@ void TestGlyphButton::layout()
 void TestGlyphButton::accessKeyWithoutShortcut()
 {
     QWidget window;
-    auto *button = new GlyphButton(&window);
-    button->setCaption(QStringLiteral("&Cancelar"));
-    QCOMPARE(button->accessKey(), QChar('C'));
+    auto* button = new GlyphButton(&window);
+    button->SetCaption(QStringLiteral("&Cancelar"));
+    QCOMPARE(button->AccessKey(), QChar('C'));
     QVERIFY(button->text().isEmpty());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -132,8 +131,8 @@ void TestGlyphButton::accessKeyWithoutShortcut()
     QCOMPARE(clicked.count(), 0);
 
     GlyphButton plain;
-    plain.setCaption(QStringLiteral("A&&B"));
-    QCOMPARE(plain.accessKey(), QChar());
+    plain.SetCaption(QStringLiteral("A&&B"));
+    QCOMPARE(plain.AccessKey(), QChar());
 }
 
 QTEST_MAIN(TestGlyphButton)

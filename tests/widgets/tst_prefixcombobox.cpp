@@ -6,8 +6,7 @@
 
 #include <algorithm>
 
-class TestPrefixComboBox : public QObject
-{
+class TestPrefixComboBox : public QObject {
     Q_OBJECT
 private slots:
     void sortedOrder_data();
@@ -33,7 +32,7 @@ void TestPrefixComboBox::sortedOrder_data()
     QTest::addColumn<bool>("readBetween");
 
     const QString ab8 = QStringLiteral("AB        ");
-    const struct { const char *name; QStringList added; QStringList expected; } cases[] = {
+    const struct { const char* name; QStringList added; QStringList expected; } cases[] = {
         {"letter case ignored", {"b", "C", "a"}, {"a", "b", "C"}},
         {"compared as text", {"9", "10", "1"}, {"1", "10", "9"}},
         {"empty text first", {"x", "", "a"}, {"", "a", "x"}},
@@ -42,7 +41,7 @@ void TestPrefixComboBox::sortedOrder_data()
         {"trailing blanks kept", {"AC", ab8, "AA"}, {"AA", ab8, "AC"}},
         {"blanks sort before letters", {"ABC", ab8}, {ab8, "ABC"}},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         QTest::newRow(c.name) << c.added << c.expected << false;
         QTest::newRow(qPrintable(QStringLiteral("%1, read after each add").arg(c.name)))
             << c.added << c.expected << true;
@@ -56,15 +55,15 @@ void TestPrefixComboBox::sortedOrder()
     QFETCH(bool, readBetween);
 
     PrefixComboBox combo;
-    combo.setSorted(true);
-    for (const QString &text : added) {
-        combo.addItemText(text);
+    combo.SetSorted(true);
+    for (const QString& text : added) {
+        combo.AddItemText(text);
         if (readBetween)
-            QVERIFY(combo.itemCount() > 0);
+            QVERIFY(combo.ItemCount() > 0);
     }
     QStringList items;
-    for (int i = 0; i < combo.itemCount(); ++i)
-        items << combo.itemText(i);
+    for (int i = 0; i < combo.ItemCount(); ++i)
+        items << combo.ItemText(i);
     QCOMPARE(items, expected);
     // The model seen by views agrees with the accessors.
     QCOMPARE(combo.count(), expected.size());
@@ -76,24 +75,24 @@ void TestPrefixComboBox::unsortedKeepsAddingOrder()
 {
     PrefixComboBox combo;
     const QStringList codes{"01", "02", "03", "04", "11", "12", "13", "14", "15"};
-    for (const QString &c : QStringList{"b", "C", "a"})
-        combo.addItemText(c);
-    QCOMPARE(combo.stringModel()->texts(), (QStringList{"b", "C", "a"}));
+    for (const QString& c : QStringList{"b", "C", "a"})
+        combo.AddItemText(c);
+    QCOMPARE(combo.StringModel()->Texts(), (QStringList{"b", "C", "a"}));
 
     // Switching sorting on orders what is there.
-    combo.setSorted(true);
-    QCOMPARE(combo.stringModel()->texts(), (QStringList{"a", "b", "C"}));
+    combo.SetSorted(true);
+    QCOMPARE(combo.StringModel()->Texts(), (QStringList{"a", "b", "C"}));
 }
 
 void TestPrefixComboBox::addingSelectsNothing()
 {
     for (bool sorted : {false, true}) {
         PrefixComboBox combo;
-        combo.setSorted(sorted);
+        combo.SetSorted(sorted);
         QSignalSpy changed(&combo, &QComboBox::currentIndexChanged);
-        combo.addItemText(QStringLiteral("b"));
-        combo.addItemText(QStringLiteral("a"));
-        QCOMPARE(combo.itemCount(), 2);
+        combo.AddItemText(QStringLiteral("b"));
+        combo.AddItemText(QStringLiteral("a"));
+        QCOMPARE(combo.ItemCount(), 2);
         QCOMPARE(combo.currentIndex(), -1);
         QCOMPARE(combo.currentText(), QString());
         QCOMPARE(changed.count(), 0);
@@ -103,15 +102,15 @@ void TestPrefixComboBox::addingSelectsNothing()
 void TestPrefixComboBox::selectionFollowsItsEntry()
 {
     PrefixComboBox combo;
-    combo.setSorted(true);
-    combo.addItemText(QStringLiteral("c"));
-    combo.addItemText(QStringLiteral("a"));
+    combo.SetSorted(true);
+    combo.AddItemText(QStringLiteral("c"));
+    combo.AddItemText(QStringLiteral("a"));
     combo.setCurrentIndex(1);
     QCOMPARE(combo.currentText(), QStringLiteral("c"));
 
-    combo.addItemText(QStringLiteral("b"));
-    combo.addItemText(QStringLiteral("0"));
-    QCOMPARE(combo.itemCount(), 4);
+    combo.AddItemText(QStringLiteral("b"));
+    combo.AddItemText(QStringLiteral("0"));
+    QCOMPARE(combo.ItemCount(), 4);
     QCOMPARE(combo.currentText(), QStringLiteral("c"));
     QCOMPARE(combo.currentIndex(), 3);
 }
@@ -119,7 +118,7 @@ void TestPrefixComboBox::selectionFollowsItsEntry()
 void TestPrefixComboBox::hundredThousandEntries()
 {
     PrefixComboBox combo;
-    combo.setSorted(true);
+    combo.SetSorted(true);
     QStringList added;
     quint32 seed = 12345;
     for (int i = 0; i < 100000; ++i) {
@@ -128,16 +127,16 @@ void TestPrefixComboBox::hundredThousandEntries()
         const QString code = QString::number((seed >> 8) % 5000)
             + QChar((seed & 1) ? 'a' : 'A');
         added << code;
-        combo.addItemText(code);
+        combo.AddItemText(code);
     }
-    QCOMPARE(combo.itemCount(), 100000);
+    QCOMPARE(combo.ItemCount(), 100000);
 
     // Same as placing each entry as it came: a stable sort of the input.
     SortedStringModel reference;
-    std::stable_sort(added.begin(), added.end(), [&](const QString &a, const QString &b) {
-        return reference.lessThan(a, b);
+    std::stable_sort(added.begin(), added.end(), [&](const QString& a, const QString& b) {
+        return reference.LessThan(a, b);
     });
-    QCOMPARE(combo.stringModel()->texts(), added);
+    QCOMPARE(combo.StringModel()->Texts(), added);
     QCOMPARE(combo.currentIndex(), -1);
 }
 
@@ -179,12 +178,12 @@ void TestPrefixComboBox::typedPrefix()
 
     PrefixComboBox combo;
     qint64 now = 1000000;
-    combo.setClock([&now] { return now; });
-    for (const QString &item : items)
-        combo.addItemText(item);
+    combo.SetClock([&now] { return now; });
+    for (const QString& item : items)
+        combo.AddItemText(item);
 
     const qint64 start = now;
-    for (const QString &step : keys.split(QLatin1Char(' '))) {
+    for (const QString& step : keys.split(QLatin1Char(' '))) {
         const QStringList parts = step.split(QLatin1Char('@'));
         now = start + parts.at(1).toLongLong();
         const QString key = parts.at(0);
@@ -197,22 +196,22 @@ void TestPrefixComboBox::typedPrefix()
     }
     QCOMPARE(combo.currentText(), current);
     QCOMPARE(combo.currentIndex(), current.isEmpty() ? -1 : items.indexOf(current));
-    QCOMPARE(combo.typedPrefix(), prefix);
-    QVERIFY(!combo.isPopupVisible());
+    QCOMPARE(combo.TypedPrefix(), prefix);
+    QVERIFY(!combo.PopupVisible());
 }
 
 void TestPrefixComboBox::arrowsStepWhileClosed()
 {
     PrefixComboBox combo;
-    for (const QString &c : QStringList{"01", "02", "03"})
-        combo.addItemText(c);
+    for (const QString& c : QStringList{"01", "02", "03"})
+        combo.AddItemText(c);
     QTest::keyClick(&combo, Qt::Key_Down);
     QCOMPARE(combo.currentIndex(), 0);
     QTest::keyClick(&combo, Qt::Key_Down);
     QCOMPARE(combo.currentIndex(), 1);
     QTest::keyClick(&combo, Qt::Key_Up);
     QCOMPARE(combo.currentIndex(), 0);
-    QVERIFY(!combo.isPopupVisible());
+    QVERIFY(!combo.PopupVisible());
 }
 
 void TestPrefixComboBox::popupKeys_data()
@@ -236,48 +235,48 @@ void TestPrefixComboBox::popupKeys()
     QFETCH(int, closeModifiers);
 
     QWidget window;
-    auto *combo = new PrefixComboBox(&window);
-    for (const QString &c : QStringList{"01", "02", "03"})
-        combo->addItemText(c);
+    auto* combo = new PrefixComboBox(&window);
+    for (const QString& c : QStringList{"01", "02", "03"})
+        combo->AddItemText(c);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     combo->setFocus();
-    QSignalSpy shown(combo, &PrefixComboBox::popupShown);
-    QSignalSpy hidden(combo, &PrefixComboBox::popupHidden);
+    QSignalSpy shown(combo, &PrefixComboBox::PopupShown);
+    QSignalSpy hidden(combo, &PrefixComboBox::PopupHidden);
 
     QTest::keyClick(combo, Qt::Key(openKey), Qt::KeyboardModifiers(openModifiers));
-    QVERIFY(combo->isPopupVisible());
+    QVERIFY(combo->PopupVisible());
     QCOMPARE(shown.count(), 1);
     QCOMPARE(combo->currentIndex(), -1);
 
     QTest::keyClick(combo->view(), Qt::Key(closeKey), Qt::KeyboardModifiers(closeModifiers));
-    QVERIFY(!combo->isPopupVisible());
+    QVERIFY(!combo->PopupVisible());
     QCOMPARE(hidden.count(), 1);
 }
 
 void TestPrefixComboBox::typingInOpenList()
 {
     QWidget window;
-    auto *combo = new PrefixComboBox(&window);
+    auto* combo = new PrefixComboBox(&window);
     qint64 now = 0;
-    combo->setClock([&now] { return now; });
-    combo->setSorted(true);
-    for (const QString &c : QStringList{"beta", "bravo", "alfa"})
-        combo->addItemText(c);
+    combo->SetClock([&now] { return now; });
+    combo->SetSorted(true);
+    for (const QString& c : QStringList{"beta", "bravo", "alfa"})
+        combo->AddItemText(c);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     combo->showPopup();
-    QVERIFY(combo->isPopupVisible());
+    QVERIFY(combo->PopupVisible());
 
     QTest::keyClick(combo->view(), Qt::Key_B);
     now += 100;
     QTest::keyClick(combo->view(), Qt::Key_R);
     QCOMPARE(combo->view()->currentIndex().data().toString(), QStringLiteral("bravo"));
-    QVERIFY(combo->isPopupVisible());
+    QVERIFY(combo->PopupVisible());
 
     // Enter takes the highlighted row.
     QTest::keyClick(combo->view(), Qt::Key_Return);
-    QVERIFY(!combo->isPopupVisible());
+    QVERIFY(!combo->PopupVisible());
     QCOMPARE(combo->currentText(), QStringLiteral("bravo"));
 }
 
@@ -286,9 +285,9 @@ void TestPrefixComboBox::listSettings()
     PrefixComboBox combo;
     QVERIFY(!combo.isEditable());
     QCOMPARE(combo.maxVisibleItems(), 8);
-    combo.addItemText(QStringLiteral("01"));
-    combo.setItemHeight(13);
-    QCOMPARE(combo.itemHeight(), 13);
+    combo.AddItemText(QStringLiteral("01"));
+    combo.SetItemHeight(13);
+    QCOMPARE(combo.ItemHeight(), 13);
     QStyleOptionViewItem option;
     option.initFrom(combo.view());
     QCOMPARE(combo.itemDelegate()->sizeHint(option, combo.model()->index(0, 0)).height(), 13);
@@ -298,16 +297,16 @@ void TestPrefixComboBox::openListShowsEightRows()
 {
     QWidget window;
     window.resize(300, 300);
-    auto *combo = new PrefixComboBox(&window);
-    combo->setItemHeight(13);
-    for (const QString &c : QStringList{"01", "02", "03", "04", "11", "12", "13", "14", "15"})
-        combo->addItemText(c);
+    auto* combo = new PrefixComboBox(&window);
+    combo->SetItemHeight(13);
+    for (const QString& c : QStringList{"01", "02", "03", "04", "11", "12", "13", "14", "15"})
+        combo->AddItemText(c);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     combo->showPopup();
-    QVERIFY(combo->isPopupVisible());
+    QVERIFY(combo->PopupVisible());
 
-    QAbstractItemView *view = combo->view();
+    QAbstractItemView* view = combo->view();
     const QRect viewport = view->viewport()->rect();
     view->scrollToTop();
     QVERIFY(viewport.contains(view->visualRect(combo->model()->index(7, 0))));

@@ -2,8 +2,7 @@
 
 #include <QtTest>
 
-class TestStatusBarWidget : public QObject
-{
+class TestStatusBarWidget : public QObject {
     Q_OBJECT
 private slots:
     void lastPanelReachesRightEdge();
@@ -15,14 +14,14 @@ void TestStatusBarWidget::lastPanelReachesRightEdge()
 {
     StatusBarWidget bar;
     bar.resize(472, 19);
-    bar.addPanel({QString(), Qt::AlignCenter, 50});
-    QCOMPARE(bar.panelRect(0).left(), 0);
-    QCOMPARE(bar.panelRect(0).right(), 471);
+    bar.AddPanel({QString(), Qt::AlignCenter, 50});
+    QCOMPARE(bar.PanelRect(0).left(), 0);
+    QCOMPARE(bar.PanelRect(0).right(), 471);
 
     // Earlier panels keep their declared width.
-    bar.addPanel({QString(), Qt::AlignLeft, 80});
-    QCOMPARE(bar.panelRect(0).width(), 50);
-    QCOMPARE(bar.panelRect(1).right(), 471);
+    bar.AddPanel({QString(), Qt::AlignLeft, 80});
+    QCOMPARE(bar.PanelRect(0).width(), 50);
+    QCOMPARE(bar.PanelRect(1).right(), 471);
 }
 
 void TestStatusBarWidget::sunkenBorderAndCentredText()
@@ -35,17 +34,17 @@ void TestStatusBarWidget::sunkenBorderAndCentredText()
     pal.setColor(QPalette::ButtonText, QColor(0, 0, 0));
     bar.setPalette(pal);
     bar.resize(200, 19);
-    bar.addPanel({QString(), Qt::AlignCenter, 50});
+    bar.AddPanel({QString(), Qt::AlignCenter, 50});
 
     QImage image = bar.grab().toImage();
-    const QRect r = bar.panelRect(0);
+    const QRect r = bar.PanelRect(0);
     QCOMPARE(image.pixelColor(r.left(), r.center().y()).rgb(), QColor(128, 128, 128).rgb());
     QCOMPARE(image.pixelColor(r.center().x(), r.top()).rgb(), QColor(128, 128, 128).rgb());
     QCOMPARE(image.pixelColor(r.right(), r.center().y()).rgb(), QColor(255, 255, 255).rgb());
     QCOMPARE(image.pixelColor(r.center().x(), r.bottom()).rgb(), QColor(255, 255, 255).rgb());
 
     // Text in the middle: the dark pixels are balanced around the centre.
-    bar.setPanelText(0, QStringLiteral("MMMM"));
+    bar.SetPanelText(0, QStringLiteral("MMMM"));
     image = bar.grab().toImage();
     int minX = image.width(), maxX = -1;
     for (int y = r.top() + 1; y < r.bottom(); ++y)

@@ -5,13 +5,13 @@
 namespace {
 
 // Pixel-exact lines: fillRect avoids any pen geometry or antialiasing.
-void horizontal(QPainter &p, const QColor &c, int x1, int x2, int y)
+void horizontal(QPainter& p, const QColor& c, int x1, int x2, int y)
 {
     if (x2 >= x1)
         p.fillRect(x1, y, x2 - x1 + 1, 1, c);
 }
 
-void vertical(QPainter &p, const QColor &c, int x, int y1, int y2)
+void vertical(QPainter& p, const QColor& c, int x, int y1, int y2)
 {
     if (y2 >= y1)
         p.fillRect(x, y1, 1, y2 - y1 + 1, c);
@@ -20,7 +20,7 @@ void vertical(QPainter &p, const QColor &c, int x, int y1, int y2)
 // The outline of the rectangle with corners (l,t) and (r,b), both inclusive:
 // the left and top edges in topLeft, the right and bottom edges in bottomRight.
 // The top-right corner goes to bottomRight and the bottom-left one to topLeft.
-void bevelRect(QPainter &p, const QColor &topLeft, const QColor &bottomRight,
+void bevelRect(QPainter& p, const QColor& topLeft, const QColor& bottomRight,
                int l, int t, int r, int b)
 {
     vertical(p, topLeft, l, t, b);
@@ -29,28 +29,27 @@ void bevelRect(QPainter &p, const QColor &topLeft, const QColor &bottomRight,
     horizontal(p, bottomRight, l + 1, r, b);
 }
 
-} // namespace
+}  // namespace
 
-BevelWidget::BevelWidget(QWidget *parent)
-    : QWidget(parent)
+BevelWidget::BevelWidget(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
 }
 
-void BevelWidget::setShape(Shape shape)
+void BevelWidget::SetShape(BevelShape shape)
 {
-    if (m_shape == shape)
+    if (shape_ == shape)
         return;
-    m_shape = shape;
+    shape_ = shape;
     update();
 }
 
-void BevelWidget::setStyle(Style style)
+void BevelWidget::SetStyle(BevelStyle style)
 {
-    if (m_style == style)
+    if (style_ == style)
         return;
-    m_style = style;
+    style_ = style;
     update();
 }
 
@@ -58,7 +57,7 @@ void BevelWidget::paintEvent(QPaintEvent *)
 {
     const QColor shadow = palette().color(QPalette::Dark);
     const QColor highlight = palette().color(QPalette::Light);
-    const bool raised = m_style == Style::Raised;
+    const bool raised = style_ == BevelStyle::Raised;
     // The first colour goes on the top and left edges.
     const QColor c1 = raised ? highlight : shadow;
     const QColor c2 = raised ? shadow : highlight;
@@ -66,33 +65,33 @@ void BevelWidget::paintEvent(QPaintEvent *)
     const int h = height();
 
     QPainter p(this);
-    switch (m_shape) {
-    case Shape::Box:
+    switch (shape_) {
+    case BevelShape::Box:
         bevelRect(p, c1, c2, 0, 0, w - 1, h - 1);
         break;
-    case Shape::Frame:
+    case BevelShape::Frame:
         // Two offset rectangles of one colour each: the outer shade first,
         // then the other one over it, one pixel up and left.
         bevelRect(p, c2, c2, 1, 1, w - 1, h - 1);
         bevelRect(p, c1, c1, 0, 0, w - 2, h - 2);
         break;
-    case Shape::TopLine:
+    case BevelShape::TopLine:
         horizontal(p, c1, 0, w - 1, 0);
         horizontal(p, c2, 0, w - 1, 1);
         break;
-    case Shape::BottomLine:
+    case BevelShape::BottomLine:
         horizontal(p, c1, 0, w - 1, h - 2);
         horizontal(p, c2, 0, w - 1, h - 1);
         break;
-    case Shape::LeftLine:
+    case BevelShape::LeftLine:
         vertical(p, c1, 0, 0, h - 1);
         vertical(p, c2, 1, 0, h - 1);
         break;
-    case Shape::RightLine:
+    case BevelShape::RightLine:
         vertical(p, c1, w - 2, 0, h - 1);
         vertical(p, c2, w - 1, 0, h - 1);
         break;
-    case Shape::Spacer:
+    case BevelShape::Spacer:
         break;
     }
 }

@@ -9,12 +9,12 @@
 namespace {
 
 // One image of the strip, with the transparent colour's pixels cleared.
-QPixmap glyphAt(const QImage &strip, int index, int glyphWidth, QRgb transparent)
+QPixmap glyphAt(const QImage& strip, int index, int glyphWidth, QRgb transparent)
 {
     QImage image = strip.copy(index * glyphWidth, 0, glyphWidth, strip.height())
                        .convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             if (qRgb(qRed(line[x]), qGreen(line[x]), qBlue(line[x])) == transparent)
                 line[x] = qRgba(0, 0, 0, 0);
@@ -25,7 +25,7 @@ QPixmap glyphAt(const QImage &strip, int index, int glyphWidth, QRgb transparent
 
 // A disabled look for strips that bring none: the opaque pixels in the shadow
 // colour, with the highlight colour one pixel down and right.
-QPixmap embossed(const QPixmap &enabled, const QColor &shadow, const QColor &highlight)
+QPixmap embossed(const QPixmap& enabled, const QColor& shadow, const QColor& highlight)
 {
     const QImage source = enabled.toImage().convertToFormat(QImage::Format_ARGB32);
     QImage out(source.size(), QImage::Format_ARGB32);
@@ -41,17 +41,14 @@ QPixmap embossed(const QPixmap &enabled, const QColor &shadow, const QColor &hig
     return QPixmap::fromImage(out);
 }
 
-} // namespace
+}  // namespace
 
-GlyphButton::GlyphButton(QWidget *parent)
-    : QPushButton(parent)
-{
-}
+GlyphButton::GlyphButton(QWidget* parent) : QPushButton(parent) {}
 
-void GlyphButton::setGlyph(const QImage &bitmap, int numGlyphs)
+void GlyphButton::SetGlyph(const QImage& bitmap, int numGlyphs)
 {
-    m_bitmap = bitmap;
-    m_numGlyphs = qMax(1, numGlyphs);
+    bitmap_ = bitmap;
+    numGlyphs_ = qMax(1, numGlyphs);
     rebuildPixmaps();
     updateGeometry();
     update();
@@ -59,54 +56,54 @@ void GlyphButton::setGlyph(const QImage &bitmap, int numGlyphs)
 
 void GlyphButton::rebuildPixmaps()
 {
-    m_enabledGlyph = QPixmap();
-    m_disabledGlyph = QPixmap();
-    if (m_bitmap.isNull())
+    enabledGlyph_ = QPixmap();
+    disabledGlyph_ = QPixmap();
+    if (bitmap_.isNull())
         return;
-    const int w = m_bitmap.width() / m_numGlyphs;
+    const int w = bitmap_.width() / numGlyphs_;
     if (w <= 0)
         return;
-    const QRgb c = m_bitmap.pixel(0, m_bitmap.height() - 1);
+    const QRgb c = bitmap_.pixel(0, bitmap_.height() - 1);
     const QRgb transparent = qRgb(qRed(c), qGreen(c), qBlue(c));
-    m_enabledGlyph = glyphAt(m_bitmap, 0, w, transparent);
-    if (m_numGlyphs >= 2)
-        m_disabledGlyph = glyphAt(m_bitmap, 1, w, transparent);
+    enabledGlyph_ = glyphAt(bitmap_, 0, w, transparent);
+    if (numGlyphs_ >= 2)
+        disabledGlyph_ = glyphAt(bitmap_, 1, w, transparent);
     else
-        m_disabledGlyph = embossed(m_enabledGlyph, palette().color(QPalette::Dark),
+        disabledGlyph_ = embossed(enabledGlyph_, palette().color(QPalette::Dark),
                                    palette().color(QPalette::Light));
 }
 
-void GlyphButton::setCaption(const QString &caption)
+void GlyphButton::SetCaption(const QString& caption)
 {
-    if (m_caption == caption)
+    if (caption_ == caption)
         return;
-    m_caption = caption;
+    caption_ = caption;
     updateGeometry();
     update();
 }
 
-QString GlyphButton::displayCaption() const
+QString GlyphButton::DisplayCaption() const
 {
     QString shown;
-    shown.reserve(m_caption.size());
-    for (int i = 0; i < m_caption.size(); ++i) {
-        if (m_caption.at(i) == QLatin1Char('&')) {
+    shown.reserve(caption_.size());
+    for (int i = 0; i < caption_.size(); ++i) {
+        if (caption_.at(i) == QLatin1Char('&')) {
             ++i;
-            if (i >= m_caption.size())
+            if (i >= caption_.size())
                 break;
         }
-        shown += m_caption.at(i);
+        shown += caption_.at(i);
     }
     return shown;
 }
 
-QChar GlyphButton::accessKey() const
+QChar GlyphButton::AccessKey() const
 {
-    for (int i = 0; i + 1 < m_caption.size(); ++i) {
-        if (m_caption.at(i) != QLatin1Char('&'))
+    for (int i = 0; i + 1 < caption_.size(); ++i) {
+        if (caption_.at(i) != QLatin1Char('&'))
             continue;
-        if (m_caption.at(i + 1) != QLatin1Char('&'))
-            return m_caption.at(i + 1);
+        if (caption_.at(i + 1) != QLatin1Char('&'))
+            return caption_.at(i + 1);
         ++i;   // "&&" is a plain '&'
     }
     return QChar();
@@ -114,17 +111,17 @@ QChar GlyphButton::accessKey() const
 
 QSize GlyphButton::glyphSize() const
 {
-    if (m_enabledGlyph.isNull())
+    if (enabledGlyph_.isNull())
         return QSize(0, 0);
-    return m_enabledGlyph.size();
+    return enabledGlyph_.size();
 }
 
 QSize GlyphButton::captionSize() const
 {
-    if (m_caption.isEmpty())
+    if (caption_.isEmpty())
         return QSize(0, 0);
     // The advance, not the ink: the classic layout spaces by character widths.
-    return QSize(fontMetrics().horizontalAdvance(displayCaption()), fontMetrics().height());
+    return QSize(fontMetrics().horizontalAdvance(DisplayCaption()), fontMetrics().height());
 }
 
 int GlyphButton::contentLeft() const
@@ -135,7 +132,7 @@ int GlyphButton::contentLeft() const
     return (width() - total + 1) / 2;
 }
 
-QRect GlyphButton::glyphRect() const
+QRect GlyphButton::GlyphRect() const
 {
     const QSize g = glyphSize();
     if (g.isEmpty())
@@ -143,7 +140,7 @@ QRect GlyphButton::glyphRect() const
     return QRect(QPoint(contentLeft(), (height() - g.height() + 1) / 2), g);
 }
 
-QRect GlyphButton::captionRect() const
+QRect GlyphButton::CaptionRect() const
 {
     const QSize t = captionSize();
     const int gw = glyphSize().width();
@@ -151,9 +148,9 @@ QRect GlyphButton::captionRect() const
     return QRect(QPoint(left, (height() - t.height() + 1) / 2), t);
 }
 
-QPixmap GlyphButton::currentGlyph() const
+QPixmap GlyphButton::CurrentGlyph() const
 {
-    return isEnabled() ? m_enabledGlyph : m_disabledGlyph;
+    return isEnabled() ? enabledGlyph_ : disabledGlyph_;
 }
 
 QSize GlyphButton::sizeHint() const
@@ -188,23 +185,23 @@ void GlyphButton::paintEvent(QPaintEvent *)
         shift = QPoint(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &opt, this),
                        style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &opt, this));
 
-    const QPixmap glyph = currentGlyph();
+    const QPixmap glyph = CurrentGlyph();
     if (!glyph.isNull())
-        p.drawPixmap(glyphRect().topLeft() + shift, glyph);
+        p.drawPixmap(GlyphRect().topLeft() + shift, glyph);
 
-    if (!m_caption.isEmpty()) {
+    if (!caption_.isEmpty()) {
         const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine
                           | Qt::TextDontClip;
-        const QRect r = captionRect().translated(shift);
+        const QRect r = CaptionRect().translated(shift);
         if (isEnabled()) {
             p.setPen(palette().color(QPalette::ButtonText));
-            p.drawText(r, flags, m_caption);
+            p.drawText(r, flags, caption_);
         } else {
             // Engraved text, as disabled captions look on the classic buttons.
             p.setPen(palette().color(QPalette::Light));
-            p.drawText(r.translated(1, 1), flags, m_caption);
+            p.drawText(r.translated(1, 1), flags, caption_);
             p.setPen(palette().color(QPalette::Dark));
-            p.drawText(r, flags, m_caption);
+            p.drawText(r, flags, caption_);
         }
     }
 
@@ -217,9 +214,9 @@ void GlyphButton::paintEvent(QPaintEvent *)
     }
 }
 
-void GlyphButton::changeEvent(QEvent *event)
+void GlyphButton::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange && m_numGlyphs < 2)
+    if (event->type() == QEvent::PaletteChange && numGlyphs_ < 2)
         rebuildPixmaps();
     if (event->type() == QEvent::FontChange)
         updateGeometry();

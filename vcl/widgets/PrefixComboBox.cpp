@@ -14,33 +14,27 @@
 namespace {
 
 // Gives every row of the open list the same height.
-class RowHeightDelegate : public QStyledItemDelegate
-{
+class RowHeightDelegate : public QStyledItemDelegate {
 public:
-    RowHeightDelegate(int height, QObject *parent)
-        : QStyledItemDelegate(parent)
-        , m_height(height)
-    {
-    }
+    RowHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
 
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(m_height);
+        size.setHeight(height_);
         return size;
     }
 
 private:
-    int m_height;
+    int height_;
 };
 
 // Styles such as Fusion open a combo box as a menu that shows every item and
 // ignores maxVisibleItems; the classic list drops down below the box instead.
-class ListPopupStyle : public QProxyStyle
-{
+class ListPopupStyle : public QProxyStyle {
 public:
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
     {
         if (hint == QStyle::SH_ComboBox_Popup)
             return 0;
@@ -49,7 +43,7 @@ public:
 };
 
 // One for all boxes, owned by the application so it outlives them.
-QStyle *listPopupStyle()
+QStyle* listPopupStyle()
 {
     static QPointer<ListPopupStyle> style;
     if (!style) {
@@ -59,7 +53,7 @@ QStyle *listPopupStyle()
     return style;
 }
 
-bool isPopupToggle(const QKeyEvent *event)
+bool isPopupToggle(const QKeyEvent* event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (event->key() == Qt::Key_F4)
@@ -69,93 +63,91 @@ bool isPopupToggle(const QKeyEvent *event)
     return false;
 }
 
-} // namespace
+}  // namespace
 
-PrefixComboBox::PrefixComboBox(QWidget *parent)
-    : QComboBox(parent)
-    , m_model(new SortedStringModel(this))
+PrefixComboBox::PrefixComboBox(QWidget* parent) : QComboBox(parent), model_(new SortedStringModel(this))
 {
     setStyle(listPopupStyle());
     setEditable(false);
-    setModel(m_model);
+    setModel(model_);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(8);
 
     QElapsedTimer timer;
     timer.start();
-    m_clock = [timer] { return timer.elapsed(); };
+    clock_ = [timer] { return timer.elapsed(); };
 
     // view() creates the popup container; watch it for keys and for showing.
     view()->installEventFilter(this);
     view()->window()->installEventFilter(this);
 }
 
-void PrefixComboBox::setSorted(bool sorted)
+void PrefixComboBox::SetSorted(bool sorted)
 {
-    m_model->setSorted(sorted);
+    model_->SetSorted(sorted);
 }
 
-bool PrefixComboBox::isSorted() const
+bool PrefixComboBox::Sorted() const
 {
-    return m_model->isSorted();
+    return model_->Sorted();
 }
 
-void PrefixComboBox::addItemText(const QString &text)
+void PrefixComboBox::AddItemText(const QString& text)
 {
-    if (!m_model->isEmpty()) {
-        m_model->addText(text);
+    if (!model_->IsEmpty()) {
+        model_->AddText(text);
         return;
     }
     // QComboBox makes the first item of an empty list current; adding must
     // select nothing, so undo that without telling anyone.
     const int before = currentIndex();
     const QSignalBlocker blocker(this);
-    m_model->addText(text);
-    m_model->flush();
+    model_->AddText(text);
+    model_->Flush();
     if (currentIndex() != before)
         setCurrentIndex(before);
 }
 
-void PrefixComboBox::clearItems()
+void PrefixComboBox::ClearItems()
 {
-    m_model->clear();
-    m_prefix.clear();
+    model_->Clear();
+    prefix_.clear();
 }
 
-int PrefixComboBox::itemCount() const
+int PrefixComboBox::ItemCount() const
 {
-    return m_model->count();
+    return model_->Count();
 }
 
-QString PrefixComboBox::itemText(int index) const
+QString PrefixComboBox::ItemText(int index) const
 {
-    if (index < 0 || index >= m_model->count())
+    if (index < 0 || index >= model_->Count())
         return QString();
-    return m_model->text(index);
+    return model_->Text(index);
 }
 
-void PrefixComboBox::setItemHeight(int height)
+void PrefixComboBox::SetItemHeight(int height)
 {
-    if (height == m_itemHeight)
+    if (height == itemHeight_)
         return;
-    m_itemHeight = height;
-    QAbstractItemDelegate *old = itemDelegate();
+    itemHeight_ = height;
+    QAbstractItemDelegate* old = itemDelegate();
     if (height > 0)
         setItemDelegate(new RowHeightDelegate(height, this));
-    if (dynamic_cast<RowHeightDelegate *>(old))
+    if (dynamic_cast<RowHeightDelegate*>(old))
         old->deleteLater();
 }
 
-void PrefixComboBox::setClock(Clock clock)
+void PrefixComboBox::SetClock(Clock clock)
 {
-    m_clock = std::move(clock);
-    m_hasLastKey = false;
-    m_prefix.clear();
+    clock_ = std::move(clock);
+    hasLastKey_ = false;
+    prefix_.clear();
 }
 
 void PrefixComboBox::showPopup()
 {
-    m_model->flush();
+    model_->Flush();
     QComboBox::showPopup();
 }
 
@@ -166,26 +158,26 @@ void PrefixComboBox::hidePopup()
 
 void PrefixComboBox::setPopupVisible(bool visible)
 {
-    if (visible == m_popupVisible)
+    if (visible == popupVisible_)
         return;
-    m_popupVisible = visible;
+    popupVisible_ = visible;
     if (visible)
-        emit popupShown();
+        emit PopupShown();
     else
-        emit popupHidden();
+        emit PopupHidden();
 }
 
-int PrefixComboBox::findPrefix(const QString &prefix) const
+int PrefixComboBox::findPrefix(const QString& prefix) const
 {
-    const int n = m_model->count();
+    const int n = model_->Count();
     for (int row = 0; row < n; ++row) {
-        if (m_model->text(row).startsWith(prefix, Qt::CaseInsensitive))
+        if (model_->Text(row).startsWith(prefix, Qt::CaseInsensitive))
             return row;
     }
     return -1;
 }
 
-bool PrefixComboBox::handlePrefixKey(QKeyEvent *event, bool inPopup)
+bool PrefixComboBox::handlePrefixKey(QKeyEvent* event, bool inPopup)
 {
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
@@ -195,33 +187,33 @@ bool PrefixComboBox::handlePrefixKey(QKeyEvent *event, bool inPopup)
     if (!backspace && (typed.isEmpty() || !typed.at(0).isPrint()))
         return false;
 
-    const qint64 now = m_clock();
+    const qint64 now = clock_();
     if (backspace) {
-        m_prefix.chop(1);
+        prefix_.chop(1);
     } else {
-        if (!m_hasLastKey || now - m_lastKeyTime >= PrefixTimeoutMs)
-            m_prefix.clear();
-        m_prefix += typed;
+        if (!hasLastKey_ || now - lastKeyTime_ >= PrefixTimeoutMs)
+            prefix_.clear();
+        prefix_ += typed;
     }
-    m_lastKeyTime = now;
-    m_hasLastKey = true;
+    lastKeyTime_ = now;
+    hasLastKey_ = true;
 
-    const int row = m_prefix.isEmpty() ? -1 : findPrefix(m_prefix);
+    const int row = prefix_.isEmpty() ? -1 : findPrefix(prefix_);
     if (row < 0)
         return true;
     if (inPopup) {
-        const QModelIndex index = m_model->index(row);
+        const QModelIndex index = model_->index(row);
         view()->setCurrentIndex(index);
         view()->scrollTo(index);
     } else if (row != currentIndex()) {
         setCurrentIndex(row);
         emit activated(row);
-        emit textActivated(itemText(row));
+        emit textActivated(ItemText(row));
     }
     return true;
 }
 
-void PrefixComboBox::keyPressEvent(QKeyEvent *event)
+void PrefixComboBox::keyPressEvent(QKeyEvent* event)
 {
     if (isPopupToggle(event)) {
         showPopup();
@@ -235,10 +227,10 @@ void PrefixComboBox::keyPressEvent(QKeyEvent *event)
     QComboBox::keyPressEvent(event);
 }
 
-bool PrefixComboBox::eventFilter(QObject *watched, QEvent *event)
+bool PrefixComboBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == view() && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
+        auto* key = static_cast<QKeyEvent*>(event);
         if (isPopupToggle(key)) {
             hidePopup();
             return true;

@@ -19,61 +19,60 @@ class SortedStringModel;
 // Keys kept from QComboBox: Down/Up step the current item while closed. F4,
 // Alt+Down and Alt+Up open the list and close it again.
 //
-// Items live in a SortedStringModel; with setSorted(true) addItemText() places
+// Items live in a SortedStringModel; with SetSorted(true) AddItemText() places
 // each text in ascending order, letter case ignored. Adding selects nothing:
 // the current index stays -1 until the operator picks an item.
-class PrefixComboBox : public QComboBox
-{
+class PrefixComboBox : public QComboBox {
     Q_OBJECT
 public:
     using Clock = std::function<qint64()>;   // milliseconds, monotonic
     static constexpr qint64 PrefixTimeoutMs = 500;
 
-    explicit PrefixComboBox(QWidget *parent = nullptr);
+    explicit PrefixComboBox(QWidget* parent = nullptr);
 
-    void setSorted(bool sorted);
-    bool isSorted() const;
+    void SetSorted(bool sorted);
+    bool Sorted() const;
 
-    void addItemText(const QString &text);
-    void clearItems();
-    int itemCount() const;
-    QString itemText(int index) const;
+    void AddItemText(const QString& text);
+    void ClearItems();
+    int ItemCount() const;
+    QString ItemText(int index) const;
     // currentIndex() and currentText() are QComboBox's (-1 and "" when none).
 
     // Height of the rows of the open list; 0 leaves it to the style.
-    void setItemHeight(int height);
-    int itemHeight() const { return m_itemHeight; }
+    void SetItemHeight(int height);
+    int ItemHeight() const { return itemHeight_; }
     // setMaxVisibleItems() is QComboBox's; the default here is 8.
 
     // The clock that times the typed prefix; tests pass a fake one.
-    void setClock(Clock clock);
-    QString typedPrefix() const { return m_prefix; }
+    void SetClock(Clock clock);
+    QString TypedPrefix() const { return prefix_; }
 
-    bool isPopupVisible() const { return m_popupVisible; }
+    bool PopupVisible() const { return popupVisible_; }
     void showPopup() override;
     void hidePopup() override;
 
-    SortedStringModel *stringModel() const { return m_model; }
+    SortedStringModel* StringModel() const { return model_; }
 
 signals:
-    void popupShown();
-    void popupHidden();
+    void PopupShown();
+    void PopupHidden();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Returns true when the key was a prefix key (character or Backspace).
-    bool handlePrefixKey(QKeyEvent *event, bool inPopup);
-    int findPrefix(const QString &prefix) const;
+    bool handlePrefixKey(QKeyEvent* event, bool inPopup);
+    int findPrefix(const QString& prefix) const;
     void setPopupVisible(bool visible);
 
-    SortedStringModel *m_model;
-    Clock m_clock;
-    QString m_prefix;
-    qint64 m_lastKeyTime = 0;
-    bool m_hasLastKey = false;
-    int m_itemHeight = 0;
-    bool m_popupVisible = false;
+    SortedStringModel* model_;
+    Clock clock_;
+    QString prefix_;
+    qint64 lastKeyTime_ = 0;
+    bool hasLastKey_ = false;
+    int itemHeight_ = 0;
+    bool popupVisible_ = false;
 };

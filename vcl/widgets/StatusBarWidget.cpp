@@ -8,10 +8,9 @@ namespace {
 constexpr int TopGap = 2;
 constexpr int PanelGap = 2;
 constexpr int TextMargin = 2;
-} // namespace
+}  // namespace
 
-StatusBarWidget::StatusBarWidget(QWidget *parent)
-    : QWidget(parent)
+StatusBarWidget::StatusBarWidget(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setBackgroundRole(QPalette::Button);
@@ -19,43 +18,43 @@ StatusBarWidget::StatusBarWidget(QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void StatusBarWidget::addPanel(const Panel &panel)
+void StatusBarWidget::AddPanel(const Panel& panel)
 {
-    m_panels.append(panel);
+    panels_.append(panel);
     update();
 }
 
-void StatusBarWidget::clearPanels()
+void StatusBarWidget::ClearPanels()
 {
-    m_panels.clear();
+    panels_.clear();
     update();
 }
 
-void StatusBarWidget::setPanelText(int index, const QString &text)
+void StatusBarWidget::SetPanelText(int index, const QString& text)
 {
-    m_panels[index].text = text;
+    panels_[index].text = text;
     update();
 }
 
-void StatusBarWidget::setPanelAlignment(int index, Qt::Alignment alignment)
+void StatusBarWidget::SetPanelAlignment(int index, Qt::Alignment alignment)
 {
-    m_panels[index].alignment = alignment;
+    panels_[index].alignment = alignment;
     update();
 }
 
-void StatusBarWidget::setPanelWidth(int index, int width)
+void StatusBarWidget::SetPanelWidth(int index, int width)
 {
-    m_panels[index].width = width;
+    panels_[index].width = width;
     update();
 }
 
-QRect StatusBarWidget::panelRect(int index) const
+QRect StatusBarWidget::PanelRect(int index) const
 {
     int left = 0;
     for (int i = 0; i < index; ++i)
-        left += m_panels.at(i).width + PanelGap;
-    const bool last = index == m_panels.size() - 1;
-    const int right = last ? width() - 1 : left + m_panels.at(index).width - 1;
+        left += panels_.at(i).width + PanelGap;
+    const bool last = index == panels_.size() - 1;
+    const int right = last ? width() - 1 : left + panels_.at(index).width - 1;
     return QRect(QPoint(left, TopGap), QPoint(qMax(left, right), height() - 1));
 }
 
@@ -67,12 +66,12 @@ QSize StatusBarWidget::sizeHint() const
 void StatusBarWidget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    for (int i = 0; i < m_panels.size(); ++i) {
-        const QRect r = panelRect(i);
+    for (int i = 0; i < panels_.size(); ++i) {
+        const QRect r = PanelRect(i);
         if (r.left() >= width())
             break;
         qDrawShadePanel(&p, r, palette(), true, 1);
-        const Panel &panel = m_panels.at(i);
+        const Panel& panel = panels_.at(i);
         if (!panel.text.isEmpty()) {
             p.setPen(palette().color(QPalette::ButtonText));
             p.drawText(r.adjusted(TextMargin, 1, -TextMargin, -1),

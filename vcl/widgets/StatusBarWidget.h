@@ -11,36 +11,34 @@
 //
 // It does not take the focus by itself (Qt::NoFocus); an owner that wants it
 // to can change the focus policy.
-class StatusBarWidget : public QWidget
-{
+class StatusBarWidget : public QWidget {
     Q_OBJECT
 public:
-    struct Panel
-    {
+    struct Panel {
         QString text;
         Qt::Alignment alignment = Qt::AlignLeft;
         int width = 50;
     };
 
-    explicit StatusBarWidget(QWidget *parent = nullptr);
+    explicit StatusBarWidget(QWidget* parent = nullptr);
 
-    void addPanel(const Panel &panel);
-    void clearPanels();
-    int panelCount() const { return m_panels.size(); }
-    Panel panel(int index) const { return m_panels.at(index); }
+    void AddPanel(const Panel& panel);
+    void ClearPanels();
+    int PanelCount() const { return panels_.size(); }
+    Panel Panels(int index) const { return panels_.at(index); }
 
-    void setPanelText(int index, const QString &text);
-    void setPanelAlignment(int index, Qt::Alignment alignment);
-    void setPanelWidth(int index, int width);
+    void SetPanelText(int index, const QString& text);
+    void SetPanelAlignment(int index, Qt::Alignment alignment);
+    void SetPanelWidth(int index, int width);
 
     // Where the panel's sunken border is drawn, in the widget's coordinates.
-    QRect panelRect(int index) const;
+    QRect PanelRect(int index) const;
 
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
-    QVector<Panel> m_panels;
+    QVector<Panel> panels_;
 };
