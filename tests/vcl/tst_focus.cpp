@@ -1,4 +1,5 @@
 // The window's focus and keyboard rules on a small form with stand-in handlers.
+// One file beyond the usual length: every case drives the same stand-in form and its log.
 #include "Buttons.h"
 #include "ComCtrls.h"
 #include "Dialogs.h"
