@@ -1,6 +1,7 @@
 #include "IbxStreaming.h"
 
-#include "Text1252.h"
+#include "UnusedProperties.h"
+#include "Windows1252.h"
 
 #include "IBQuery.h"
 
@@ -9,25 +10,6 @@
 #include <utility>
 
 namespace {
-
-// Property names are matched without regard to case, as the form reader matches them.
-bool isProperty(const QString& name, const char* wanted)
-{
-    return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
-}
-
-// Properties a description declares for T that change nothing in this program: accepted by
-// name, their values unread. Any other name the holders do not know fails the read.
-template <class T>
-bool isIgnoredProperty(const QString& name)
-{
-    if constexpr (std::is_base_of_v<TIBCustomDataSet, T>) {
-        // Nothing is edited through a data set here, so there are no updates to cache.
-        if (isProperty(name, "CachedUpdates"))
-            return true;
-    }
-    return false;
-}
 
 std::string toBytes(const DfmValue& value)
 {
@@ -79,13 +61,6 @@ public:
     }
     T* object() const { return object_.get(); }
 
-    // What the holder of T does not read itself: ignored by name, or refused as unknown.
-    void ReadProperty(const QString& name, const DfmValue& value, TReader& reader) override
-    {
-        if (!isIgnoredProperty<T>(name))
-            Base::ReadProperty(name, value, reader);
-    }
-
     void Loaded() override
     {
         object_->SetName(ToWindows1252(this->Name()));
@@ -107,24 +82,24 @@ public:
     void ReadProperty(const QString& name, const DfmValue& value, TReader& reader) override
     {
         TIBDatabase* db = object();
-        if (isProperty(name, "DatabaseName"))
+        if (SameText(name, "DatabaseName"))
             db->SetDatabaseName(toBytes(value));
-        else if (isProperty(name, "Params.Strings"))
+        else if (SameText(name, "Params.Strings"))
             db->Params() = toByteLines(value.toStrings());
-        else if (isProperty(name, "LoginPrompt"))
+        else if (SameText(name, "LoginPrompt"))
             db->SetLoginPrompt(value.toBool());
-        else if (isProperty(name, "SQLDialect"))
+        else if (SameText(name, "SQLDialect"))
             db->SetSQLDialect(static_cast<int>(value.toInteger()));
-        else if (isProperty(name, "IdleTimer"))
+        else if (SameText(name, "IdleTimer"))
             db->SetIdleTimer(static_cast<int>(value.toInteger()));
-        else if (isProperty(name, "AllowStreamedConnected"))
+        else if (SameText(name, "AllowStreamedConnected"))
             db->SetAllowStreamedConnected(value.toBool());
-        else if (isProperty(name, "Connected"))
+        else if (SameText(name, "Connected"))
             db->SetStreamedConnected(value.toBool());
-        else if (isProperty(name, "DefaultTransaction"))
+        else if (SameText(name, "DefaultTransaction"))
             resolveReference(reader, name, value, &DataAccessHolder::Transaction,
                              [db](TIBTransaction* target) { db->SetDefaultTransaction(target); });
-        else if (isProperty(name, "TraceFlags"))
+        else if (SameText(name, "TraceFlags"))
             db->SetTraceFlags(toByteLines(value.setItems()));
         else
             Holder::ReadProperty(name, value, reader);
@@ -139,21 +114,21 @@ public:
     void ReadProperty(const QString& name, const DfmValue& value, TReader& reader) override
     {
         TIBTransaction* tr = object();
-        if (isProperty(name, "Active"))
+        if (SameText(name, "Active"))
             tr->SetStreamedActive(value.toBool());
-        else if (isProperty(name, "DefaultDatabase"))
+        else if (SameText(name, "DefaultDatabase"))
             resolveReference(reader, name, value, &DataAccessHolder::Database,
                              [tr](TIBDatabase* target) { tr->SetDefaultDatabase(target); });
-        else if (isProperty(name, "AutoStopAction")) {
+        else if (SameText(name, "AutoStopAction")) {
             if (value.toString() != QLatin1String("saNone"))
                 throw EReadError(QStringLiteral("Unsupported AutoStopAction %1").arg(value.toString()));
-        } else if (isProperty(name, "DefaultAction")) {
+        } else if (SameText(name, "DefaultAction")) {
             if (value.toString() != QLatin1String("TACommit"))
                 throw EReadError(QStringLiteral("Unsupported DefaultAction %1").arg(value.toString()));
-        } else if (isProperty(name, "Params.Strings")) {
+        } else if (SameText(name, "Params.Strings")) {
             if (!value.toStrings().isEmpty())
                 throw EReadError(QStringLiteral("Transaction parameters are not supported"));
-        } else if (isProperty(name, "IdleTimer")) {
+        } else if (SameText(name, "IdleTimer")) {
             if (value.toInteger() != 0)
                 throw EReadError(QStringLiteral("A transaction idle timer is not supported"));
         } else
@@ -161,26 +136,39 @@ public:
     }
 };
 
+// What every data-set holder is, whatever its class.
+class DataSetHolderBase : public DataAccessHolder {
+public:
+    using DataAccessHolder::DataAccessHolder;
+};
+
+bool isDataSetHolder(const TComponent& component)
+{
+    return dynamic_cast<const DataSetHolderBase*>(&component) != nullptr;
+}
+
 // What TIBQuery and TIBDataSet read alike.
 template <class T>
-class DataSetHolder : public Holder<T> {
+class DataSetHolder : public Holder<T, DataSetHolderBase> {
+    using Base = Holder<T, DataSetHolderBase>;
+
 public:
-    using Holder<T>::Holder;
+    using Base::Base;
     TIBCustomDataSet* DataSet() override { return this->object(); }
 
     void ReadProperty(const QString& name, const DfmValue& value, TReader& reader) override
     {
         T* ds = this->object();
-        if (isProperty(name, "Database"))
+        if (SameText(name, "Database"))
             resolveReference(reader, name, value, &DataAccessHolder::Database,
                              [ds](TIBDatabase* target) { ds->SetDatabase(target); });
-        else if (isProperty(name, "Transaction"))
+        else if (SameText(name, "Transaction"))
             resolveReference(reader, name, value, &DataAccessHolder::Transaction,
                              [ds](TIBTransaction* target) { ds->SetTransaction(target); });
-        else if (isProperty(name, "BufferChunks"))
+        else if (SameText(name, "BufferChunks"))
             ds->SetBufferChunks(static_cast<int>(value.toInteger()));
         else if (!readSql(ds, name, value))
-            Holder<T>::ReadProperty(name, value, reader);
+            Base::ReadProperty(name, value, reader);
     }
 
 protected:
@@ -194,7 +182,7 @@ public:
 protected:
     bool readSql(TIBQuery* query, const QString& name, const DfmValue& value) override
     {
-        if (!isProperty(name, "SQL.Strings"))
+        if (!SameText(name, "SQL.Strings"))
             return false;
         query->SetSQL(joinLines(value.toStrings()));
         return true;
@@ -208,7 +196,7 @@ public:
 protected:
     bool readSql(TIBDataSet* dataSet, const QString& name, const DfmValue& value) override
     {
-        if (!isProperty(name, "SelectSQL.Strings"))
+        if (!SameText(name, "SelectSQL.Strings"))
             return false;
         dataSet->SetSelectSQL(joinLines(value.toStrings()));
         return true;
@@ -224,11 +212,11 @@ public:
     void ReadProperty(const QString& name, const DfmValue& value, TReader& reader) override
     {
         T* field = this->object();
-        if (isProperty(name, "FieldName"))
+        if (SameText(name, "FieldName"))
             field->SetFieldName(toBytes(value));
-        else if (isProperty(name, "Origin"))
+        else if (SameText(name, "Origin"))
             field->SetOrigin(toBytes(value));
-        else if (isProperty(name, "Size"))
+        else if (SameText(name, "Size"))
             field->SetSize(static_cast<int>(value.toInteger()));
         else
             Holder<T>::ReadProperty(name, value, reader);
@@ -259,6 +247,8 @@ void RegisterDataAccessClasses()
                                [](TComponent* owner) { return new FieldHolder<TIBStringField>(owner); });
         RegisterComponentClass(QStringLiteral("TIntegerField"),
                                [](TComponent* owner) { return new FieldHolder<TIntegerField>(owner); });
+        // Nothing is edited through a data set here, so there are no updates to cache.
+        AddUnusedProperty("CachedUpdates", isDataSetHolder);
         return true;
     }();
     (void)registered;

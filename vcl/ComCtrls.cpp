@@ -1,6 +1,5 @@
 #include "ComCtrls.h"
 
-#include "UnusedProperties.h"
 
 #include "widgets/StatusBarWidget.h"
 
@@ -38,7 +37,7 @@ void TStatusBar::ReadProperty(const QString& name, const DfmValue& value, TReade
                     panel.width = int(property.second.toInteger());
                 } else if (SameText(property.first, "Text")) {
                     panel.text = property.second.toString();
-                } else if (!IsUnusedProperty(*this, QStringLiteral("Panels.") + property.first)) {
+                } else {
                     throw EReadError(QStringLiteral("Property %1 does not exist").arg(property.first));
                 }
             }

@@ -1,8 +1,9 @@
 #include "StdCtrls.h"
 
-#include <QAbstractItemView>
+#include "widgets/AccessKeyText.h"
 #include "widgets/PrefixComboBox.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -38,12 +39,8 @@ TLabel::TLabel(TComponent* owner) : TControl(owner), label_(new QLabel)
 void TLabel::SetCaption(const QString& caption)
 {
     caption_ = caption;
-    // A label shows "&&" as "&" and underlines nothing else of interest here.
-    QString shown = caption;
-    shown.replace(QLatin1String("&&"), QStringLiteral("\x01"));
-    shown.remove(QLatin1Char('&'));
-    shown.replace(QChar(1), QLatin1Char('&'));
-    label_->setText(shown);
+    // A label underlines no access key: it shows its caption without the marks.
+    label_->setText(WithoutAccessMarks(caption));
     adjustSize();
 }
 

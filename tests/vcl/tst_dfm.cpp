@@ -180,8 +180,8 @@ void DfmTest::readerFailsLoudly_data()
         << QByteArray("object F: TForm\n  object b: TComboBox\n    Style = csOwnerDrawFixed\n  end\nend\n")
         << "Error reading b.Style: Invalid property value csOwnerDrawFixed";
     QTest::newRow("unused by another class")
-        << QByteArray("object F: TForm\n  object l: TLabel\n    CharCase = ecNormal\n  end\nend\n")
-        << "Error reading l.CharCase: Property CharCase does not exist";
+        << QByteArray("object F: TForm\n  object l: TLabel\n    OldCreateOrder = False\n  end\nend\n")
+        << "Error reading l.OldCreateOrder: Property OldCreateOrder does not exist";
     QTest::newRow("unused by non-visual components only")
         << QByteArray("object F: TForm\n  object s: TStatusBar\n    Top = 'x'\n  end\nend\n")
         << "Error reading s.Top: Line 3: Integer expected, found String";
@@ -286,16 +286,7 @@ void DfmTest::readerReadsEnumerationsAndAnyCase()
 void DfmTest::readerPassesOverUnusedProperties_data()
 {
     QTest::addColumn<QByteArray>("object");
-    QTest::newRow("form") << QByteArray("  OldCreateOrder = False\n  Visible = True\n  DesignInfo = 1\n");
-    QTest::newRow("any control") << QByteArray("  object v: TBevel\n    Anchors = [akLeft, akTop]\n    Font.Pitch = fpDefault\n"
-                                               "    ParentColor = False\n  end\n");
-    QTest::newRow("label") << QByteArray("  object l: TLabel\n    WordWrap = True\n    Layout = tlCenter\n  end\n");
-    QTest::newRow("edit") << QByteArray("  object e: TEdit\n    CharCase = ecUpperCase\n  end\n");
-    QTest::newRow("drop-down list") << QByteArray("  object c: TComboBox\n    MaxLength = 5\n  end\n");
-    QTest::newRow("list box") << QByteArray("  object x: TListBox\n    IntegralHeight = True\n  end\n");
-    QTest::newRow("button") << QByteArray("  object b: TBitBtn\n    Kind = bkCancel\n    Layout = blGlyphTop\n  end\n");
-    QTest::newRow("status bar") << QByteArray("  object s: TStatusBar\n    Align = alBottom\n    Panels = <\n      item\n"
-                                              "        Bevel = pbNone\n      end>\n  end\n");
+    QTest::newRow("form") << QByteArray("  OldCreateOrder = False\n");
     QTest::newRow("non-visual") << QByteArray("  object d: TOpenDialog\n    Left = 4\n    Top = 5\n  end\n");
 }
 

@@ -1,5 +1,7 @@
 #include "widgets/GlyphButton.h"
 
+#include "widgets/AccessKeyText.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QStyle>
@@ -84,29 +86,12 @@ void GlyphButton::SetCaption(const QString& caption)
 
 QString GlyphButton::DisplayCaption() const
 {
-    QString shown;
-    shown.reserve(caption_.size());
-    for (int i = 0; i < caption_.size(); ++i) {
-        if (caption_.at(i) == QLatin1Char('&')) {
-            ++i;
-            if (i >= caption_.size())
-                break;
-        }
-        shown += caption_.at(i);
-    }
-    return shown;
+    return WithoutAccessMarks(caption_);
 }
 
 QChar GlyphButton::AccessKey() const
 {
-    for (int i = 0; i + 1 < caption_.size(); ++i) {
-        if (caption_.at(i) != QLatin1Char('&'))
-            continue;
-        if (caption_.at(i + 1) != QLatin1Char('&'))
-            return caption_.at(i + 1);
-        ++i;   // "&&" is a plain '&'
-    }
-    return QChar();
+    return AccessKeyOf(caption_);
 }
 
 QSize GlyphButton::glyphSize() const
