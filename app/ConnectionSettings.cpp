@@ -29,8 +29,7 @@ std::optional<ConnectionCredentials>& CredentialsOverride()
 
 std::string ReadUserName()
 {
-    const QSettings settings(QString::fromLatin1(SettingsOrganization),
-                             QString::fromLatin1(SettingsApplication));
+    const QSettings settings(QString::fromLatin1(SettingsOrganization), QString::fromLatin1(SettingsApplication));
     const QString userName = settings.value(QString::fromLatin1(UserNameKey)).toString();
     if (userName.isEmpty())
         return DefaultUserName;

@@ -45,9 +45,11 @@ void resolveReference(TReader& reader, const QString& property, const DfmValue& 
 }
 
 template <class T, class = void>
-struct hasLoadedStep : std::false_type {};
+struct hasLoadedStep : std::false_type {
+};
 template <class T>
-struct hasLoadedStep<T, std::void_t<decltype(std::declval<T&>().Loaded())>> : std::true_type {};
+struct hasLoadedStep<T, std::void_t<decltype(std::declval<T&>().Loaded())>> : std::true_type {
+};
 
 // A holder that owns its data-access object and gives it the component's name.
 template <class T, class Base = DataAccessHolder>
@@ -237,7 +239,8 @@ public:
 void RegisterDataAccessClasses()
 {
     static const bool registered = [] {
-        RegisterComponentClass(QStringLiteral("TIBDatabase"), [](TComponent* owner) { return new DatabaseHolder(owner); });
+        RegisterComponentClass(QStringLiteral("TIBDatabase"),
+                               [](TComponent* owner) { return new DatabaseHolder(owner); });
         RegisterComponentClass(QStringLiteral("TIBTransaction"),
                                [](TComponent* owner) { return new TransactionHolder(owner); });
         RegisterComponentClass(QStringLiteral("TIBQuery"), [](TComponent* owner) { return new QueryHolder(owner); });

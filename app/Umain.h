@@ -78,7 +78,8 @@ extern TFmain* Fmain;
 
 // The fixed texts of the window's operator messages.
 namespace FmainMessages {
-inline const QString CatalogueConnectionFailed = QStringLiteral("Error en la conexión de la base de datos,favor verificar");
+inline const QString CatalogueConnectionFailed =
+    QStringLiteral("Error en la conexión de la base de datos,favor verificar");
 inline const QString CompanyConnectionFailed =
     QStringLiteral("No se pudo establecer conexion con la base de datos. Favor contactar el Administrador ");
 inline const QString TypeDoesNotExist = QStringLiteral("Este Tipo Fiscal No Existe...");

@@ -23,28 +23,31 @@ void createList(const QString& path, int n)
     // 7919 is prime, so k runs through 0..n-1 in a scrambled order.
     QString statements = QString::fromLatin1(Table);
     if (n > 0) {
-        statements += QStringLiteral(
-                          "SET TERM ^ ;\n"
-                          "EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE k INTEGER; BEGIN\n"
-                          "  WHILE (i < %1) DO BEGIN\n"
-                          "    k = MOD(i * 7919, %1);\n"
-                          "    INSERT INTO EMPRESAS (CODIGO, NOMBRE, BASEDATOS, ESTATUS, CONEXION, TIPO, SYSOPERATIVO)\n"
-                          "    VALUES (SUBSTRING('aBcD' FROM MOD(:k, 4) + 1 FOR 1) || LPAD(:k, 6, '0'), 'Empresa ' || :k,\n"
-                          "            '/srv/tarvix/empresa' || :k || '.gdb', 'A', 'L', 'EMP', 'L');\n"
-                          "    i = i + 1;\n"
-                          "  END\n"
-                          "END^\n"
-                          "SET TERM ; ^\n")
-                          .arg(n);
+        statements +=
+            QStringLiteral(
+                "SET TERM ^ ;\n"
+                "EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE k INTEGER; BEGIN\n"
+                "  WHILE (i < %1) DO BEGIN\n"
+                "    k = MOD(i * 7919, %1);\n"
+                "    INSERT INTO EMPRESAS (CODIGO, NOMBRE, BASEDATOS, ESTATUS, CONEXION, TIPO, SYSOPERATIVO)\n"
+                "    VALUES (SUBSTRING('aBcD' FROM MOD(:k, 4) + 1 FOR 1) || LPAD(:k, 6, '0'), 'Empresa ' || :k,\n"
+                "            '/srv/tarvix/empresa' || :k || '.gdb', 'A', 'L', 'EMP', 'L');\n"
+                "    i = i + 1;\n"
+                "  END\n"
+                "END^\n"
+                "SET TERM ; ^\n")
+                .arg(n);
     }
     TestDatabase::create(path, statements);
 }
 
 void createWithServerCompany(const QString& path, const QString& server, const QString& companyPath)
 {
-    QList<QVariantMap> rows{TestDatabase::catalogueRow(QStringLiteral("SRV"), companyPath, QStringLiteral("R"), server)};
+    QList<QVariantMap> rows{
+        TestDatabase::catalogueRow(QStringLiteral("SRV"), companyPath, QStringLiteral("R"), server)};
     for (int i = 1; i <= 9; ++i)
-        rows << TestDatabase::catalogueRow(QStringLiteral("L%1").arg(i), QStringLiteral("/srv/tarvix/local%1.gdb").arg(i));
+        rows << TestDatabase::catalogueRow(QStringLiteral("L%1").arg(i),
+                                           QStringLiteral("/srv/tarvix/local%1.gdb").arg(i));
     TestDatabase::createCatalogue(path, rows);
 }
 

@@ -23,7 +23,12 @@ public:
             if (window->isWindow()) {
                 posted_ = true;
                 QMetaObject::invokeMethod(
-                    this, [window] { if (window) window->close(); }, Qt::QueuedConnection);
+                    this,
+                    [window] {
+                        if (window)
+                            window->close();
+                    },
+                    Qt::QueuedConnection);
             }
         }
         return false;
@@ -42,9 +47,8 @@ void install()
 }
 
 const bool installed = [] {
-    SetMessageBoxHandler([](const TMessageBoxRequest& request) {
-        std::fprintf(stderr, "BOX|%s\n", qUtf8Printable(request.text));
-    });
+    SetMessageBoxHandler(
+        [](const TMessageBoxRequest& request) { std::fprintf(stderr, "BOX|%s\n", qUtf8Printable(request.text)); });
     qAddPreRoutine(install);
     return true;
 }();

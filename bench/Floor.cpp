@@ -24,8 +24,7 @@ void check(const ISC_STATUS* status, const char* what)
 
 // An XSQLDA with room for n variables and a buffer for each.
 struct Descriptor {
-    explicit Descriptor(int n)
-        : memory(new char[XSQLDA_LENGTH(n > 0 ? n : 1)]())
+    explicit Descriptor(int n) : memory(new char[XSQLDA_LENGTH(n > 0 ? n : 1)]())
     {
         sqlda()->version = SQLDA_VERSION1;
         sqlda()->sqln = short(n > 0 ? n : 1);
@@ -131,7 +130,8 @@ QStringList fetchSortedCodes(const std::string& path, const std::string& select)
     keyed.reserve(size_t(codes.size()));
     for (int i = 0; i < codes.size(); ++i)
         keyed.push_back({collator.sortKey(codes[i]), i});
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key.compare(b.key) < 0; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Keyed& a, const Keyed& b) { return a.key.compare(b.key) < 0; });
     QStringList sorted;
     sorted.reserve(codes.size());
     for (const Keyed& k : keyed)

@@ -30,7 +30,8 @@ public:
 protected:
     void showEvent(QShowEvent*) override
     {
-        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
     }
 
 private:

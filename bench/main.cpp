@@ -11,12 +11,12 @@
 #include "DataAccessTexts.h"
 #include "Dialogs.h"
 #include "FirebirdTestEnv.h"
-#include "ProgramEnvironment.h"
 #include "Forms.h"
 #include "IBClient.h"
 #include "IBDatabase.h"
 #include "IBQuery.h"
 #include "IBSQLText.h"
+#include "ProgramEnvironment.h"
 #include "Umain.h"
 
 #include <QApplication>
@@ -219,7 +219,6 @@ OperationTimes operationCases(const Settings& settings, const std::string& compa
 
 // ---------------------------------------------------------------------------------------------
 // Processes: start-up and memory
-
 
 // Wall time of one run of a program that ends by itself.
 double runToEnd(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
@@ -446,8 +445,12 @@ int run(const Settings& settings)
             Catalogues::InPlace catalogue(operationsFile, env.catalogueFile());
             times = operationCases(settings, company.toStdString(), password);
         }
-        rows << Row{QStringLiteral("company switch (server)"), times.switches.program, times.switches.floor, 1.15,
-                    megabytes(times.peak), {}};
+        rows << Row{QStringLiteral("company switch (server)"),
+                    times.switches.program,
+                    times.switches.floor,
+                    1.15,
+                    megabytes(times.peak),
+                    {}};
         rows << Row{QStringLiteral("look-up"), times.lookUps.program, times.lookUps.floor, 1.15, {}, {}};
         rows << Row{QStringLiteral("OK press to message"), times.oks.program, times.oks.floor, 1.15, {}, {}};
     }
@@ -469,8 +472,12 @@ int run(const Settings& settings)
             program.push_back(runToEnd(probe, {}, environment));
             floor.push_back(runToEnd(minimal, minimalArguments, environment));
         }
-        rows << Row{QStringLiteral("start-up, %1 companies").arg(settings.startupSize), Measure::median(program),
-                    Measure::median(floor), 1.3, {}, QStringLiteral("floor: minimal Qt program")};
+        rows << Row{QStringLiteral("start-up, %1 companies").arg(settings.startupSize),
+                    Measure::median(program),
+                    Measure::median(floor),
+                    1.3,
+                    {},
+                    QStringLiteral("floor: minimal Qt program")};
     }
 
     printTable(rows);

@@ -47,10 +47,9 @@ bool IsLocalAccessRefusal(const ISC_STATUS* status)
     case isc_already_opened:   // open in another engine instance
     case isc_lock_dir_access:  // the lock folder
     case isc_no_priv:
-    case isc_unavailable:      // no embedded engine
+    case isc_unavailable:  // no embedded engine
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

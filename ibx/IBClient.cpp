@@ -65,8 +65,9 @@ void CheckIBLoaded()
         return;
     void* handle = dlopen(library.fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
-        throw EIBClientError("InterBase library gds32.dll not found in the path. "
-                             "Please install InterBase to use this functionality");
+        throw EIBClientError(
+            "InterBase library gds32.dll not found in the path. "
+            "Please install InterBase to use this functionality");
     IBClientLibrary entries;
 #define KOLVANE_IB_RESOLVE(name) Resolve(handle, #name, entries.name);
     KOLVANE_IB_ENTRY_POINTS(KOLVANE_IB_RESOLVE)

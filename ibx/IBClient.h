@@ -7,28 +7,28 @@
 #include <string>
 
 // Every entry point the data-access layer calls, with the library's own prototypes.
-#define KOLVANE_IB_ENTRY_POINTS(X)   \
-    X(isc_attach_database)           \
-    X(isc_detach_database)           \
-    X(isc_database_info)             \
-    X(isc_start_multiple)            \
-    X(isc_commit_transaction)        \
-    X(isc_rollback_transaction)      \
-    X(isc_dsql_allocate_statement)   \
-    X(isc_dsql_prepare)              \
-    X(isc_dsql_describe)             \
-    X(isc_dsql_describe_bind)        \
-    X(isc_dsql_execute)              \
-    X(isc_dsql_execute_immediate)    \
-    X(isc_dsql_fetch)                \
-    X(isc_dsql_free_statement)       \
-    X(isc_dsql_sql_info)             \
-    X(isc_open_blob2)                \
-    X(isc_get_segment)               \
-    X(isc_close_blob)                \
-    X(isc_vax_integer)               \
-    X(isc_sqlcode)                   \
-    X(fb_interpret)                  \
+#define KOLVANE_IB_ENTRY_POINTS(X) \
+    X(isc_attach_database)         \
+    X(isc_detach_database)         \
+    X(isc_database_info)           \
+    X(isc_start_multiple)          \
+    X(isc_commit_transaction)      \
+    X(isc_rollback_transaction)    \
+    X(isc_dsql_allocate_statement) \
+    X(isc_dsql_prepare)            \
+    X(isc_dsql_describe)           \
+    X(isc_dsql_describe_bind)      \
+    X(isc_dsql_execute)            \
+    X(isc_dsql_execute_immediate)  \
+    X(isc_dsql_fetch)              \
+    X(isc_dsql_free_statement)     \
+    X(isc_dsql_sql_info)           \
+    X(isc_open_blob2)              \
+    X(isc_get_segment)             \
+    X(isc_close_blob)              \
+    X(isc_vax_integer)             \
+    X(isc_sqlcode)                 \
+    X(fb_interpret)                \
     X(fb_shutdown)
 
 // One entry of the transaction existence block that isc_start_multiple takes (ibase.h leaves

@@ -289,8 +289,8 @@ void TIBCustomDataSet::BindFields()
                     Error("Field '" + field->FieldName() + "' not found");
                 const TFieldType actual = columns_[static_cast<size_t>(index)].fieldType;
                 if (field->DataType() != actual)
-                    Error("Type mismatch for field '" + field->FieldName() + "', expecting: " +
-                          FieldTypeName(field->DataType()) + " actual: " + FieldTypeName(actual));
+                    Error("Type mismatch for field '" + field->FieldName() +
+                          "', expecting: " + FieldTypeName(field->DataType()) + " actual: " + FieldTypeName(actual));
                 field->column_ = index;
                 fields_.push_back(field);
             }
@@ -414,8 +414,7 @@ bool TIBCustomDataSet::Locate(const std::string& fieldName, const std::string& v
 
 bool TIBCustomDataSet::CellIsNull(int row, int column) const
 {
-    if (row < 0 || row >= static_cast<int>(rows_.Size()) || column < 0 ||
-        column >= static_cast<int>(columns_.size()))
+    if (row < 0 || row >= static_cast<int>(rows_.Size()) || column < 0 || column >= static_cast<int>(columns_.size()))
         return true;
     return rows_.IsNull(static_cast<size_t>(row), static_cast<size_t>(column));
 }

@@ -15,8 +15,7 @@ EIBInterBaseError::EIBInterBaseError(std::string message, int sqlCode, long ibEr
 }
 
 EOSError::EOSError(int errorCode, const std::string& systemText)
-    : errorCode_(errorCode),
-      message_("System Error.  Code: " + std::to_string(errorCode) + ".\r\n" + systemText)
+    : errorCode_(errorCode), message_("System Error.  Code: " + std::to_string(errorCode) + ".\r\n" + systemText)
 {
 }
 

@@ -82,10 +82,8 @@ long long TField::AsInteger() const
     case SQL_FLOAT:
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
-    case SQL_BOOLEAN:
-        return dataSet_->CellInteger(row, column_);
-    default:
-        break;
+    case SQL_BOOLEAN: return dataSet_->CellInteger(row, column_);
+    default: break;
     }
     const std::string text = AsString();
     errno = 0;

@@ -6,8 +6,19 @@
 class TIBCustomDataSet;
 
 enum TFieldType {
-    ftUnknown, ftString, ftSmallint, ftInteger, ftLargeint, ftFloat, ftBCD,
-    ftDate, ftTime, ftDateTime, ftBlob, ftMemo, ftBoolean
+    ftUnknown,
+    ftString,
+    ftSmallint,
+    ftInteger,
+    ftLargeint,
+    ftFloat,
+    ftBCD,
+    ftDate,
+    ftTime,
+    ftDateTime,
+    ftBlob,
+    ftMemo,
+    ftBoolean
 };
 
 // The name the platform gives a field type, as in the type-mismatch message.

@@ -46,8 +46,8 @@ char* TIBRecordCache::Allocate(size_t size)
     return bytes;
 }
 
-void TIBRecordCache::Append(const std::vector<std::string_view>& cells,
-                                           const std::vector<bool>& nulls, size_t chunkSize)
+void TIBRecordCache::Append(const std::vector<std::string_view>& cells, const std::vector<bool>& nulls,
+                            size_t chunkSize)
 {
     if (size_ == Capacity()) {
         if (chunks_.empty())

@@ -4,8 +4,8 @@
 #include <vector>
 
 struct ParsedSQL {
-    std::string text;                 // each ":name" replaced by '?'
-    std::vector<std::string> names;   // one per '?', in order of appearance
+    std::string text;                // each ":name" replaced by '?'
+    std::vector<std::string> names;  // one per '?', in order of appearance
 };
 
 // ":name" outside quotes ('...', "...") and comments (-- to end of line, /* ... */).

@@ -57,8 +57,8 @@ double RawFloat(int sqlType, std::string_view data)
 
 std::string ScaledText(long long value, int scale)
 {
-    std::string digits = std::to_string(value < 0 ? -static_cast<unsigned long long>(value)
-                                                  : static_cast<unsigned long long>(value));
+    std::string digits =
+        std::to_string(value < 0 ? -static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value));
     if (scale < 0) {
         const size_t places = static_cast<size_t>(-scale);
         if (digits.size() <= places)

@@ -3,8 +3,8 @@
 #include "Dialogs.h"
 #include "Forms.h"
 
-#include <QApplication>
 #include <unistd.h>
+#include <QApplication>
 
 namespace {
 
@@ -84,7 +84,8 @@ void TApplication::Terminate()
     terminated_ = true;
     // exit(), not quit(): Qt's quit first asks every window to close, and ours only ask back.
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void TApplication::HandleException(TObject*)

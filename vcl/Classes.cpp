@@ -211,7 +211,8 @@ void TReader::ResolveReferences()
         if (!target && SameText(root_->Name(), fixup.componentName))
             target = root_;
         if (!target)
-            throw EReadError(QStringLiteral("Error reading %1: Component %2 not found").arg(fixup.context, fixup.componentName));
+            throw EReadError(
+                QStringLiteral("Error reading %1: Component %2 not found").arg(fixup.context, fixup.componentName));
         fixup.assign(target);
     }
     fixups_.clear();

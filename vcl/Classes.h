@@ -70,7 +70,8 @@ public:
             throw EReadError(QStringLiteral("Component %1 not found").arg(name));
         T* typed = dynamic_cast<T*>(found);
         if (!typed)
-            throw EReadError(QStringLiteral("Component %1 is a %2, not the expected class").arg(name, ClassNameOf(*found)));
+            throw EReadError(
+                QStringLiteral("Component %1 is a %2, not the expected class").arg(name, ClassNameOf(*found)));
         return typed;
     }
 

@@ -1,6 +1,5 @@
 #include "ComCtrls.h"
 
-
 #include "widgets/StatusBarWidget.h"
 
 TStatusBar::TStatusBar(TComponent* owner) : TWinControl(owner), bar_(new StatusBarWidget)
@@ -32,7 +31,8 @@ void TStatusBar::ReadProperty(const QString& name, const DfmValue& value, TReade
             TStatusPanel panel;
             for (const auto& property : item.properties) {
                 if (SameText(property.first, "Alignment")) {
-                    panel.alignment = property.second.toEnum<TAlignment>({"taLeftJustify", "taRightJustify", "taCenter"});
+                    panel.alignment =
+                        property.second.toEnum<TAlignment>({"taLeftJustify", "taRightJustify", "taCenter"});
                 } else if (SameText(property.first, "Width")) {
                     panel.width = int(property.second.toInteger());
                 } else if (SameText(property.first, "Text")) {

@@ -315,7 +315,8 @@ private:
             while (isDigit(peek()))
                 advance();
         }
-        if ((peek() == 'e' || peek() == 'E') && (isDigit(peek(1)) || ((peek(1) == '-' || peek(1) == '+') && isDigit(peek(2))))) {
+        if ((peek() == 'e' || peek() == 'E') &&
+            (isDigit(peek(1)) || ((peek(1) == '-' || peek(1) == '+') && isDigit(peek(2))))) {
             isFloat = true;
             advance();
             if (peek() == '-' || peek() == '+')

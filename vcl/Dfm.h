@@ -26,9 +26,9 @@ struct DfmValue {
 
     // Each accessor throws EReadError when the value is of another kind.
     qint64 toInteger() const;
-    double toFloat() const;  // Float or Integer
-    QString toString() const;  // String or Identifier
-    bool toBool() const;       // the identifiers True and False
+    double toFloat() const;         // Float or Integer
+    QString toString() const;       // String or Identifier
+    bool toBool() const;            // the identifiers True and False
     QStringList toStrings() const;  // a List of strings
     QStringList setItems() const;
     // A Set as flags: each identifier must be one of `flags`, else "Invalid property value".

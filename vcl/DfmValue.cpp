@@ -6,7 +6,8 @@ namespace {
 
 [[noreturn]] void wrongKind(const DfmValue& v, const char* wanted)
 {
-    throw EReadError(QStringLiteral("Line %1: %2 expected, found %3").arg(v.line).arg(QLatin1String(wanted), v.kindName()));
+    throw EReadError(
+        QStringLiteral("Line %1: %2 expected, found %3").arg(v.line).arg(QLatin1String(wanted), v.kindName()));
 }
 
 }  // namespace

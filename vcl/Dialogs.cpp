@@ -165,7 +165,7 @@ TOpenDialog::TOpenDialog(TComponent* owner) : TComponent(owner) {}
 
 bool TOpenDialog::Execute()
 {
-    const TOpenDialogRequest request{filter_, defaultExt_, filterIndex_, fileName_,
+    const TOpenDialogRequest request{filter_, defaultExt_, filterIndex_,  fileName_,
                                      title_,  initialDir_, hideReadOnly_, enableSizing_};
     std::optional<QString> chosen;
     try {

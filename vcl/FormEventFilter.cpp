@@ -27,10 +27,8 @@ public:
             return true;
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            break;
-        default:
-            return false;
+        case QEvent::MouseButtonDblClick: break;
+        default: return false;
         }
         if (PassThrough::Passes(event))
             return false;

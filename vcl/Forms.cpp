@@ -108,8 +108,8 @@ void TForm::ReadProperty(const QString& name, const DfmValue& value, TReader& re
                                        {"biMaximize", biMaximize},
                                        {"biHelp", biHelp}});
     } else if (SameText(name, "Position")) {
-        position_ = value.toEnum<TPosition>({"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly",
-                                             "poScreenCenter", "poDesktopCenter"});
+        position_ = value.toEnum<TPosition>(
+            {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter", "poDesktopCenter"});
     } else if (SameText(name, "KeyPreview")) {
         keyPreview_ = value.toBool();
     } else if (SameText(name, "OnShow")) {

@@ -9,17 +9,15 @@
 
 // 0x00BBGGRR for plain colours; 0x800000nn names the system colour nn.
 using TColor = qint32;
-constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, clOlive = 0x008080,
-                 clNavy = 0x800000, clPurple = 0x800080, clTeal = 0x808000, clGray = 0x808080,
-                 clSilver = 0xC0C0C0, clRed = 0x0000FF, clLime = 0x00FF00, clYellow = 0x00FFFF,
-                 clBlue = 0xFF0000, clFuchsia = 0xFF00FF, clAqua = 0xFFFF00, clWhite = 0xFFFFFF;
-constexpr TColor clScrollBar = TColor(0x80000000), clBackground = TColor(0x80000001),
-                 clWindow = TColor(0x80000005), clWindowFrame = TColor(0x80000006),
-                 clWindowText = TColor(0x80000008), clHighlight = TColor(0x8000000D),
-                 clHighlightText = TColor(0x8000000E), clBtnFace = TColor(0x8000000F),
-                 clBtnShadow = TColor(0x80000010), clGrayText = TColor(0x80000011),
-                 clBtnText = TColor(0x80000012), clBtnHighlight = TColor(0x80000014),
-                 clInfoText = TColor(0x80000017), clInfoBk = TColor(0x80000018);
+constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, clOlive = 0x008080, clNavy = 0x800000,
+                 clPurple = 0x800080, clTeal = 0x808000, clGray = 0x808080, clSilver = 0xC0C0C0, clRed = 0x0000FF,
+                 clLime = 0x00FF00, clYellow = 0x00FFFF, clBlue = 0xFF0000, clFuchsia = 0xFF00FF, clAqua = 0xFFFF00,
+                 clWhite = 0xFFFFFF;
+constexpr TColor clScrollBar = TColor(0x80000000), clBackground = TColor(0x80000001), clWindow = TColor(0x80000005),
+                 clWindowFrame = TColor(0x80000006), clWindowText = TColor(0x80000008),
+                 clHighlight = TColor(0x8000000D), clHighlightText = TColor(0x8000000E), clBtnFace = TColor(0x8000000F),
+                 clBtnShadow = TColor(0x80000010), clGrayText = TColor(0x80000011), clBtnText = TColor(0x80000012),
+                 clBtnHighlight = TColor(0x80000014), clInfoText = TColor(0x80000017), clInfoBk = TColor(0x80000018);
 constexpr TColor clNone = 0x1FFFFFFF, clDefault = 0x20000000;
 
 QColor ColorToQColor(TColor color);

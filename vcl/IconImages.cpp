@@ -101,7 +101,8 @@ QImage readBitmap(const ByteReader& in)
         for (int x = 0; x < width; ++x) {
             const bool transparent = (in.u8(row + x / 8) >> (7 - x % 8)) & 1;
             const QRgb pixel = image.pixel(x, y);
-            image.setPixel(x, y, transparent ? qRgba(0, 0, 0, 0) : qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel), 255));
+            image.setPixel(x, y,
+                           transparent ? qRgba(0, 0, 0, 0) : qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel), 255));
         }
     }
     return image;

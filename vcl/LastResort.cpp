@@ -3,8 +3,8 @@
 #include "Application.h"
 #include "Dialogs.h"
 
-#include <QFileInfo>
 #include <dlfcn.h>
+#include <QFileInfo>
 
 namespace {
 

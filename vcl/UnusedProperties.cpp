@@ -39,7 +39,6 @@ std::vector<Unused>& added()
     return rows;
 }
 
-
 }  // namespace
 
 void AddUnusedProperty(const char* name, bool (*appliesTo)(const TComponent&))
@@ -49,7 +48,9 @@ void AddUnusedProperty(const char* name, bool (*appliesTo)(const TComponent&))
 
 bool IsUnusedProperty(const TComponent& component, const QString& name)
 {
-    auto matches = [&](const Unused& property) { return SameText(name, property.name) && property.appliesTo(component); };
+    auto matches = [&](const Unused& property) {
+        return SameText(name, property.name) && property.appliesTo(component);
+    };
     return std::any_of(std::begin(unused), std::end(unused), matches) ||
            std::any_of(added().begin(), added().end(), matches);
 }

@@ -68,8 +68,8 @@ bool embed(const QString& descriptionPath, const QDir& art, const QString& outpu
         QFile file(art.filePath(fileName));
         if (!file.open(QIODevice::ReadOnly))
             return fail("cannot read", file.fileName());
-        output += hexBlock(match.captured(1).toLatin1(), match.captured(2).toLatin1(),
-                           storedForm(fileName, file.readAll()));
+        output +=
+            hexBlock(match.captured(1).toLatin1(), match.captured(2).toLatin1(), storedForm(fileName, file.readAll()));
     }
     QFile out(outputPath);
     if (!out.open(QIODevice::WriteOnly) || out.write(output) != output.size())

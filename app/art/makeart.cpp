@@ -23,33 +23,54 @@ namespace {
 
 // The standard Windows 16-colour palette, in its usual order.
 const QRgb kPalette16[16] = {
-    qRgb(0, 0, 0),       qRgb(128, 0, 0),     qRgb(0, 128, 0),     qRgb(128, 128, 0),
-    qRgb(0, 0, 128),     qRgb(128, 0, 128),   qRgb(0, 128, 128),   qRgb(192, 192, 192),
-    qRgb(128, 128, 128), qRgb(255, 0, 0),     qRgb(0, 255, 0),     qRgb(255, 255, 0),
-    qRgb(0, 0, 255),     qRgb(255, 0, 255),   qRgb(0, 255, 255),   qRgb(255, 255, 255),
+    qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+    qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+    qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+    qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255),
 };
 
 enum Colour : uint8_t {
-    Black = 0, Maroon = 1, Green = 2, Olive = 3, Navy = 4, Purple = 5, Teal = 6, Silver = 7,
-    Grey = 8, Red = 9, Lime = 10, Yellow = 11, Blue = 12, Fuchsia = 13, Aqua = 14, White = 15,
+    Black = 0,
+    Maroon = 1,
+    Green = 2,
+    Olive = 3,
+    Navy = 4,
+    Purple = 5,
+    Teal = 6,
+    Silver = 7,
+    Grey = 8,
+    Red = 9,
+    Lime = 10,
+    Yellow = 11,
+    Blue = 12,
+    Fuchsia = 13,
+    Aqua = 14,
+    White = 15,
 };
 
 // Little-endian writer.
-struct Bytes
-{
+struct Bytes {
     QByteArray data;
     void u8(unsigned v) { data.append(char(v & 0xFF)); }
-    void u16(unsigned v) { u8(v); u8(v >> 8); }
-    void u32(uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); }
+    void u16(unsigned v)
+    {
+        u8(v);
+        u8(v >> 8);
+    }
+    void u32(uint32_t v)
+    {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    }
     void i32(int32_t v) { u32(uint32_t(v)); }
-    void append(const QByteArray &more) { data.append(more); }
+    void append(const QByteArray& more) { data.append(more); }
 };
 
 // ---------------------------------------------------------------- glyphs
 
-constexpr int G = 18;   // one glyph image is G x G
+constexpr int G = 18;  // one glyph image is G x G
 
-using Mask = std::vector<bool>;   // G x G, row 0 at the top
+using Mask = std::vector<bool>;  // G x G, row 0 at the top
 
 double segmentDistance(double px, double py, double ax, double ay, double bx, double by)
 {
@@ -59,32 +80,31 @@ double segmentDistance(double px, double py, double ax, double ay, double bx, do
     return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
 }
 
-Mask strokeMask(const std::vector<QPointF> &segments, double halfWidth)
+Mask strokeMask(const std::vector<QPointF>& segments, double halfWidth)
 {
     Mask m(G * G, false);
     for (int y = 0; y < G; ++y)
         for (int x = 0; x < G; ++x)
             for (size_t i = 0; i + 1 < segments.size(); i += 2)
-                if (segmentDistance(x, y, segments[i].x(), segments[i].y(),
-                                    segments[i + 1].x(), segments[i + 1].y()) <= halfWidth)
+                if (segmentDistance(x, y, segments[i].x(), segments[i].y(), segments[i + 1].x(), segments[i + 1].y()) <=
+                    halfWidth)
                     m[y * G + x] = true;
     return m;
 }
 
-bool inMask(const Mask &m, int x, int y)
+bool inMask(const Mask& m, int x, int y)
 {
     return x >= 0 && y >= 0 && x < G && y < G && m[y * G + x];
 }
 
 // A 36 x 18 strip of palette indices: enabled image left, disabled right.
-struct Strip
-{
+struct Strip {
     std::vector<uint8_t> pixels = std::vector<uint8_t>(2 * G * G, Olive);
     void set(int image, int x, int y, uint8_t c) { pixels[y * 2 * G + image * G + x] = c; }
 };
 
 // The disabled image: the mark in grey, white one pixel down and right of it.
-void drawEmbossed(Strip &strip, const Mask &mark)
+void drawEmbossed(Strip& strip, const Mask& mark)
 {
     for (int y = 0; y < G; ++y)
         for (int x = 0; x < G; ++x)
@@ -133,7 +153,7 @@ Strip cancelGlyph()
     return strip;
 }
 
-void palette16(Bytes &out)
+void palette16(Bytes& out)
 {
     for (QRgb c : kPalette16) {
         out.u8(qBlue(c));
@@ -144,7 +164,7 @@ void palette16(Bytes &out)
 }
 
 // Rows of 4-bit indices, bottom row first, each padded to 4 bytes.
-void pixels4(Bytes &out, const std::vector<uint8_t> &px, int w, int h)
+void pixels4(Bytes& out, const std::vector<uint8_t>& px, int w, int h)
 {
     const int stride = ((w * 4 + 31) / 32) * 4;
     for (int y = h - 1; y >= 0; --y) {
@@ -157,14 +177,14 @@ void pixels4(Bytes &out, const std::vector<uint8_t> &px, int w, int h)
     }
 }
 
-void infoHeader(Bytes &out, int w, int h, int bits, uint32_t imageSize)
+void infoHeader(Bytes& out, int w, int h, int bits, uint32_t imageSize)
 {
     out.u32(40);
     out.i32(w);
     out.i32(h);
     out.u16(1);
     out.u16(bits);
-    out.u32(0);           // BI_RGB
+    out.u32(0);  // BI_RGB
     out.u32(imageSize);
     out.i32(0);
     out.i32(0);
@@ -172,7 +192,7 @@ void infoHeader(Bytes &out, int w, int h, int bits, uint32_t imageSize)
     out.u32(0);
 }
 
-QByteArray bmp4(const Strip &strip)
+QByteArray bmp4(const Strip& strip)
 {
     const int w = 2 * G, h = G;
     Bytes pixels;
@@ -257,10 +277,13 @@ uint8_t nearest16(QRgb c)
     return uint8_t(best);
 }
 
-bool opaque(QRgb c) { return qAlpha(c) >= 128; }
+bool opaque(QRgb c)
+{
+    return qAlpha(c) >= 128;
+}
 
 // AND mask: 1 bit per pixel, set where transparent; bottom row first.
-void andMask(Bytes &out, const QImage &img)
+void andMask(Bytes& out, const QImage& img)
 {
     const int s = img.width();
     const int stride = ((s + 31) / 32) * 4;
@@ -298,7 +321,7 @@ QByteArray iconImage(int s, int bits)
                 } else if (qAlpha(c) == 0) {
                     c = qRgba(0, 0, 0, 0);
                 }
-                char *p = row.data() + x * bytesPerPixel;
+                char* p = row.data() + x * bytesPerPixel;
                 p[0] = char(qBlue(c));
                 p[1] = char(qGreen(c));
                 p[2] = char(qRed(c));
@@ -323,7 +346,11 @@ QByteArray iconImage(int s, int bits)
 
 QByteArray icoFile()
 {
-    struct Image { int size; int bits; QByteArray data; };
+    struct Image {
+        int size;
+        int bits;
+        QByteArray data;
+    };
     std::vector<Image> images;
     for (int size : {16, 32, 48, 64, 256})
         for (int bits : {4, 24, 32})
@@ -331,10 +358,10 @@ QByteArray icoFile()
 
     Bytes out;
     out.u16(0);
-    out.u16(1);   // icon
+    out.u16(1);  // icon
     out.u16(uint32_t(images.size()));
     uint32_t offset = 6 + 16 * uint32_t(images.size());
-    for (const Image &im : images) {
+    for (const Image& im : images) {
         out.u8(im.size >= 256 ? 0 : im.size);
         out.u8(im.size >= 256 ? 0 : im.size);
         out.u8(im.bits == 4 ? 16 : 0);
@@ -345,14 +372,14 @@ QByteArray icoFile()
         out.u32(offset);
         offset += uint32_t(im.data.size());
     }
-    for (const Image &im : images)
+    for (const Image& im : images)
         out.append(im.data);
     return out.data;
 }
 
 // ---------------------------------------------------------------- output
 
-bool write(const QDir &dir, const QString &name, const QByteArray &bytes)
+bool write(const QDir& dir, const QString& name, const QByteArray& bytes)
 {
     QFile f(dir.filePath(name));
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
@@ -362,9 +389,9 @@ bool write(const QDir &dir, const QString &name, const QByteArray &bytes)
     return true;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: makeart <output folder>\n");
@@ -378,8 +405,7 @@ int main(int argc, char **argv)
     const QByteArray ok = bmp4(okGlyph());
     const QByteArray cancel = bmp4(cancelGlyph());
     const QByteArray icon = icoFile();
-    const bool written = write(dir, "bbok.bmp", ok)
-        && write(dir, "bbcancel.bmp", cancel)
-        && write(dir, "kolvane.ico", icon);
+    const bool written =
+        write(dir, "bbok.bmp", ok) && write(dir, "bbcancel.bmp", cancel) && write(dir, "kolvane.ico", icon);
     return written ? 0 : 1;
 }

@@ -8,33 +8,33 @@
 
 #include <set>
 
-static QString artFile(const char *name)
+static QString artFile(const char* name)
 {
     return QStringLiteral(KOLVANE_ART_DIR "/") + QLatin1String(name);
 }
 
 // A property of a component of the description compiled into the program.
-static DfmValue formProperty(const QString &component, const QString &property)
+static DfmValue formProperty(const QString& component, const QString& property)
 {
     QFile f(QStringLiteral(":/forms/Umain.dfm"));
     if (!f.open(QIODevice::ReadOnly))
         qFatal("the form description is not compiled in");
     const DfmObject form = ParseDfm(f.readAll());
-    const DfmObject *object = &form;
+    const DfmObject* object = &form;
     if (component != form.name) {
         object = nullptr;
-        for (const DfmObject &child : form.children)
+        for (const DfmObject& child : form.children)
             if (child.name == component)
                 object = &child;
     }
     if (object)
-        for (const auto &p : object->properties)
+        for (const auto& p : object->properties)
             if (p.first == property)
                 return p.second;
     qFatal("%s.%s is not in the form description", qPrintable(component), qPrintable(property));
 }
 
-static bool hasColour(const QImage &image, const QRect &area, QRgb colour)
+static bool hasColour(const QImage& image, const QRect& area, QRgb colour)
 {
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
@@ -43,8 +43,7 @@ static bool hasColour(const QImage &image, const QRect &area, QRgb colour)
     return false;
 }
 
-class TestArt : public QObject
-{
+class TestArt : public QObject {
     Q_OBJECT
 private slots:
     void glyph_data();
@@ -60,8 +59,7 @@ void TestArt::glyph_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QList<QRgb>>("enabledColours");
     QTest::addColumn<QList<QRgb>>("disabledColours");
-    QTest::newRow("ok") << artFile("bbok.bmp")
-                        << QList<QRgb>{qRgb(0, 128, 0), qRgb(0, 255, 0), qRgb(0, 0, 128)}
+    QTest::newRow("ok") << artFile("bbok.bmp") << QList<QRgb>{qRgb(0, 128, 0), qRgb(0, 255, 0), qRgb(0, 0, 128)}
                         << QList<QRgb>{qRgb(128, 128, 128), qRgb(255, 255, 255)};
     QTest::newRow("cancel") << artFile("bbcancel.bmp")
                             << QList<QRgb>{qRgb(128, 0, 0), qRgb(255, 0, 0), qRgb(128, 128, 128)}
@@ -77,8 +75,8 @@ void TestArt::glyph()
     QFile f(file);
     QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(file));
     const QByteArray bytes = f.readAll();
-    QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + 28), quint16(4));   // bits per pixel
-    QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 30), quint32(0));   // uncompressed
+    QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + 28), quint16(4));  // bits per pixel
+    QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 30), quint32(0));  // uncompressed
 
     const QImage image = QImage::fromData(bytes, "BMP");
     QCOMPARE(image.size(), QSize(36, 18));
@@ -107,7 +105,8 @@ void TestArt::formHoldsTheArt_data()
     QTest::addColumn<bool>("lengthFirst");
     QTest::newRow("icon") << QStringLiteral("Fmain") << QStringLiteral("Icon.Data") << artFile("kolvane.ico") << false;
     QTest::newRow("ok") << QStringLiteral("btok") << QStringLiteral("Glyph.Data") << artFile("bbok.bmp") << true;
-    QTest::newRow("cancel") << QStringLiteral("btcancelar") << QStringLiteral("Glyph.Data") << artFile("bbcancel.bmp") << true;
+    QTest::newRow("cancel") << QStringLiteral("btcancelar") << QStringLiteral("Glyph.Data") << artFile("bbcancel.bmp")
+                            << true;
 }
 
 void TestArt::formHoldsTheArt()
@@ -134,13 +133,13 @@ void TestArt::icon()
     QFile f(artFile("kolvane.ico"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray ico = f.readAll();
-    const char *d = ico.constData();
+    const char* d = ico.constData();
     QCOMPARE(qFromLittleEndian<quint16>(d + 2), quint16(1));
     QCOMPARE(qFromLittleEndian<quint16>(d + 4), quint16(15));
 
     std::set<std::pair<int, int>> seen;
     for (int i = 0; i < 15; ++i) {
-        const char *e = d + 6 + 16 * i;
+        const char* e = d + 6 + 16 * i;
         const int size = uchar(e[0]) == 0 ? 256 : uchar(e[0]);
         const int bits = qFromLittleEndian<quint16>(e + 6);
         const quint32 length = qFromLittleEndian<quint32>(e + 8);
@@ -150,7 +149,7 @@ void TestArt::icon()
         seen.insert({size, bits});
 
         // A plain device-independent bitmap (no PNG): header, colours, mask.
-        const char *dib = d + offset;
+        const char* dib = d + offset;
         QCOMPARE(qFromLittleEndian<quint32>(dib), quint32(40));
         QCOMPARE(qFromLittleEndian<qint32>(dib + 4), qint32(size));
         QCOMPARE(qFromLittleEndian<qint32>(dib + 8), qint32(2 * size));
@@ -166,7 +165,6 @@ void TestArt::icon()
         for (int bits : {4, 24, 32})
             expected.insert({size, bits});
     QVERIFY(seen == expected);
-
 }
 
 // What the window offers the window manager: every image, transparent around the emblem.

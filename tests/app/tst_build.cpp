@@ -68,19 +68,20 @@ private slots:
     // controls do, and a declared property that changes nothing is accepted.
     void dataAccessPropertyNamesIgnoreCase()
     {
-        DescribedForm form("object F: TForm\n"
-                           "  object db: TIBDatabase\n"
-                           "    sqldialect = 3\n"
-                           "    LOGINPROMPT = True\n"
-                           "  end\n"
-                           "  object q: TIBQuery\n"
-                           "    database = db\n"
-                           "    bufferchunks = 7\n"
-                           "    cachedupdates = True\n"
-                           "    sql.strings = (\n"
-                           "      'select 1 from rdb$database')\n"
-                           "  end\n"
-                           "end\n");
+        DescribedForm form(
+            "object F: TForm\n"
+            "  object db: TIBDatabase\n"
+            "    sqldialect = 3\n"
+            "    LOGINPROMPT = True\n"
+            "  end\n"
+            "  object q: TIBQuery\n"
+            "    database = db\n"
+            "    bufferchunks = 7\n"
+            "    cachedupdates = True\n"
+            "    sql.strings = (\n"
+            "      'select 1 from rdb$database')\n"
+            "  end\n"
+            "end\n");
         auto* database = DataAccessObject<TIBDatabase>(&form, "db");
         auto* query = DataAccessObject<TIBQuery>(&form, "q");
         QCOMPARE(database->SQLDialect(), 3);

@@ -76,22 +76,23 @@ private slots:
         const QString none = QStringLiteral("NONE");
         const QString utf8 = QStringLiteral("UTF8");
         const QString varchar = QStringLiteral("VARCHAR(10)");
-        QTest::newRow("letters ignore case") << none << varchar << QVariantList{"b", "C", "a"}
-                                             << QStringList{"a", "b", "C"};
+        QTest::newRow("letters ignore case")
+            << none << varchar << QVariantList{"b", "C", "a"} << QStringList{"a", "b", "C"};
         QTest::newRow("digits as text") << none << varchar << QVariantList{"9", "10", "1"}
                                         << QStringList{"1", "10", "9"};
-        QTest::newRow("null code first, empty") << none << varchar << QVariantList{"b", QVariant(), "a"}
-                                                << QStringList{"", "a", "b"};
-        QTest::newRow("equal codes adjacent") << none << varchar << QVariantList{"x", "a", "x", "m"}
-                                              << QStringList{"a", "m", "x", "x"};
-        QTest::newRow("fixed width keeps its blanks") << none << QStringLiteral("CHAR(10)") << QVariantList{"AB", "A"}
-                                                      << QStringList{"A         ", "AB        "};
+        QTest::newRow("null code first, empty")
+            << none << varchar << QVariantList{"b", QVariant(), "a"} << QStringList{"", "a", "b"};
+        QTest::newRow("equal codes adjacent")
+            << none << varchar << QVariantList{"x", "a", "x", "m"} << QStringList{"a", "m", "x", "x"};
+        QTest::newRow("fixed width keeps its blanks")
+            << none << QStringLiteral("CHAR(10)") << QVariantList{"AB", "A"} << QStringList{"A         ", "AB        "};
         QTest::newRow("empty catalogue") << none << varchar << QVariantList{} << QStringList{};
         const QString ae = QString::fromUtf8("aé"), bu = QString::fromUtf8("bÚ"), cn = QString::fromUtf8("cñ");
-        QTest::newRow("UTF8: the characters written") << utf8 << varchar << QVariantList{cn, ae, bu}
-                                                      << QStringList{ae, bu, cn};
+        QTest::newRow("UTF8: the characters written")
+            << utf8 << varchar << QVariantList{cn, ae, bu} << QStringList{ae, bu, cn};
         QTest::newRow("UTF8: fixed width padded in characters")
-            << utf8 << QStringLiteral("CHAR(10)") << QVariantList{cn, "b"} << QStringList{"b         ", cn + "        "};
+            << utf8 << QStringLiteral("CHAR(10)") << QVariantList{cn, "b"}
+            << QStringList{"b         ", cn + "        "};
     }
 
     void listsEveryCodeSorted()
@@ -176,7 +177,8 @@ private slots:
         } else if (setUp == "char12") {
             recreateCatalogue(CatalogueWithCodigo(QStringLiteral("CHAR(12)")), CodeRows({"a", "b"}));
         } else if (setUp == "char12 utf8") {
-            recreateCatalogue(CatalogueWithCodigo(QStringLiteral("CHAR(12)")), CodeRows({"a", "b"}), QStringLiteral("UTF8"));
+            recreateCatalogue(CatalogueWithCodigo(QStringLiteral("CHAR(12)")), CodeRows({"a", "b"}),
+                              QStringLiteral("UTF8"));
         } else {
             recreateCatalogue(CatalogueWithCodigo(QStringLiteral("VARCHAR(12)")),
                               CodeRows({"b", "a", "ABCDEFGHIJK", "c"}));

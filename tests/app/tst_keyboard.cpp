@@ -40,10 +40,9 @@ KeyStroke parseKey(const QString& token)
             qFatal("unknown modifier in %s", qPrintable(token));
     }
     static const QHash<QString, Qt::Key> keys{
-        {"Enter", Qt::Key_Return}, {"KeypadEnter", Qt::Key_Enter}, {"Down", Qt::Key_Down},
-        {"Up", Qt::Key_Up},        {"Left", Qt::Key_Left},         {"Right", Qt::Key_Right},
-        {"Tab", Qt::Key_Tab},      {"Escape", Qt::Key_Escape},     {"F4", Qt::Key_F4},
-        {"Space", Qt::Key_Space},
+        {"Enter", Qt::Key_Return}, {"KeypadEnter", Qt::Key_Enter}, {"Down", Qt::Key_Down}, {"Up", Qt::Key_Up},
+        {"Left", Qt::Key_Left},    {"Right", Qt::Key_Right},       {"Tab", Qt::Key_Tab},   {"Escape", Qt::Key_Escape},
+        {"F4", Qt::Key_F4},        {"Space", Qt::Key_Space},
     };
     if (keys.contains(name)) {
         stroke.key = keys.value(name);
@@ -248,6 +247,8 @@ private slots:
     // and messages in order, whether the window closed, and the controls' values at the end.
     void keys_data()
     {
+        // One row a case, laid out by hand.
+        // clang-format off
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QStringList>("keys");
@@ -389,6 +390,7 @@ private slots:
         QTest::newRow("Up into the number selects it")
             << "cbodatos" << "cbodatos=001 ednumeroactual=12345" << L{"Up", "6"}
             << L{"ednumeroactual", "ednumeroactual"} << L{"exit:cbodatos(001)"} << false << "ednumeroactual=6";
+        // clang-format on
     }
 
     void keys()
@@ -434,6 +436,8 @@ private slots:
     // steps before its exit handler runs, which sees the new value.
     void requestComesAfterTheKey_data()
     {
+        // One row a case, laid out by hand.
+        // clang-format off
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("key");
@@ -455,6 +459,7 @@ private slots:
         QTest::newRow("Up in the company box")
             << "cbodatos" << "cbodatos=002" << "Up" << "ednumeroactual"
             << L{"keydown@cbodatos", "own:cbodatos=001@cbodatos", "exit:cbodatos(001)"};
+        // clang-format on
     }
 
     void requestComesAfterTheKey()
@@ -495,6 +500,8 @@ private slots:
     // starting from where the focus is when it is handled; the keys all went to the first box.
     void quickPresses_data()
     {
+        // One row a case, laid out by hand.
+        // clang-format off
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("setup");
         QTest::addColumn<int>("presses");
@@ -510,6 +517,7 @@ private slots:
                                                    << "edtipofiscal=11 ednumeroactual=111";
         QTest::newRow("three Downs in the company box")
             << "cbodatos" << "cbodatos=001" << 3 << "edtipofiscal" << L{"exit:cbodatos(003)"} << "cbodatos=003";
+        // clang-format on
     }
 
     void quickPresses()

@@ -91,11 +91,11 @@ struct ControlRow {
     int left, top, width, height;
 };
 const ControlRow Controls[] = {
-    {"Bevel2", "TBevel", 7, 196, 460, 124},      {"Bevel1", "TBevel", 8, 336, 458, 50},
-    {"Label3", "TLabel", 18, 212, 100, 13},      {"Label1", "TLabel", 18, 248, 76, 13},
-    {"Label5", "TLabel", 18, 288, 107, 13},      {"btok", "TBitBtn", 25, 346, 121, 34},
-    {"btcancelar", "TBitBtn", 318, 346, 121, 34}, {"bar1", "TStatusBar", 0, 402, 472, 19},
-    {"cbodatos", "TComboBox", 131, 208, 297, 21}, {"ednumeroactual", "TEdit", 131, 284, 153, 21},
+    {"Bevel2", "TBevel", 7, 196, 460, 124},          {"Bevel1", "TBevel", 8, 336, 458, 50},
+    {"Label3", "TLabel", 18, 212, 100, 13},          {"Label1", "TLabel", 18, 248, 76, 13},
+    {"Label5", "TLabel", 18, 288, 107, 13},          {"btok", "TBitBtn", 25, 346, 121, 34},
+    {"btcancelar", "TBitBtn", 318, 346, 121, 34},    {"bar1", "TStatusBar", 0, 402, 472, 19},
+    {"cbodatos", "TComboBox", 131, 208, 297, 21},    {"ednumeroactual", "TEdit", 131, 284, 153, 21},
     {"edtipofiscal", "TComboBox", 132, 246, 61, 21}, {"eddatos", "TEdit", 233, 360, 0, 21},
     {"ListBox1", "TListBox", 8, 7, 459, 178},
 };
@@ -125,7 +125,8 @@ private slots:
         QTest::addColumn<bool>("tabStop");
         QTest::addColumn<FontKind>("font");
 
-        auto row = [](const char* name, const char* cls, QRect bounds, QStringList texts, int tab, bool stop, FontKind font) {
+        auto row = [](const char* name, const char* cls, QRect bounds, QStringList texts, int tab, bool stop,
+                      FontKind font) {
             QTest::newRow(name) << QString::fromLatin1(cls) << bounds << texts << tab << stop << font;
         };
         row("Bevel2", "TBevel", {7, 196, 460, 124}, {}, -1, false, FontKind::None);
@@ -171,7 +172,8 @@ private slots:
         } else {
             QCOMPARE(QRect(control->Left(), control->Top(), control->Width(), control->Height()), bounds);
         }
-        QCOMPARE(control->Widget()->geometry(), QRect(control->Left(), control->Top(), control->Width(), control->Height()));
+        QCOMPARE(control->Widget()->geometry(),
+                 QRect(control->Left(), control->Top(), control->Width(), control->Height()));
         QVERIFY(control->Visible());
         QVERIFY(control->Enabled());
         QCOMPARE(textsOf(component), texts);
@@ -295,7 +297,8 @@ private slots:
                          "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
         config.close();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config.fileName());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                           QStringLiteral("offscreen:configfile=") + config.fileName());
         environment.insert(QStringLiteral("KOLVANE_LAYOUT_SMALL_SCREEN"), QStringLiteral("1"));
         QProcess child;
         child.setProcessEnvironment(environment);
@@ -362,14 +365,26 @@ private slots:
             int dx, dy;
             QColor color;
         } frame[] = {
-            {0, 50, highlight},     {1, 50, shadow},         {w - 2, 50, highlight}, {w - 1, 50, shadow},
-            {200, 0, highlight},    {200, 1, shadow},        {200, h - 2, highlight}, {200, h - 1, shadow},
-            {0, 0, highlight},      {w - 1, 0, ColorToQColor(clBtnFace)}, {w - 1, h - 1, shadow},
-            {w - 2, h - 2, highlight}, {0, h - 1, ColorToQColor(clBtnFace)}, {2, 50, ColorToQColor(clBtnFace)},
+            {0, 50, highlight},
+            {1, 50, shadow},
+            {w - 2, 50, highlight},
+            {w - 1, 50, shadow},
+            {200, 0, highlight},
+            {200, 1, shadow},
+            {200, h - 2, highlight},
+            {200, h - 1, shadow},
+            {0, 0, highlight},
+            {w - 1, 0, ColorToQColor(clBtnFace)},
+            {w - 1, h - 1, shadow},
+            {w - 2, h - 2, highlight},
+            {0, h - 1, ColorToQColor(clBtnFace)},
+            {2, 50, ColorToQColor(clBtnFace)},
         };
         for (const auto& point : frame)
             QVERIFY2(pixel(image, x + point.dx, y + point.dy) == rgb(point.color),
-                     qPrintable(QStringLiteral("Bevel2 (%1,%2) is %3").arg(point.dx).arg(point.dy)
+                     qPrintable(QStringLiteral("Bevel2 (%1,%2) is %3")
+                                    .arg(point.dx)
+                                    .arg(point.dy)
                                     .arg(QColor(pixel(image, x + point.dx, y + point.dy)).name())));
 
         // The glyphs' olive is transparent: the button face beside the glyph goes on beneath it.

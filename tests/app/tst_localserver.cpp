@@ -132,7 +132,8 @@ private slots:
         delete boxes_;
         boxes_ = nullptr;
         for (const QString& file : {companyByDrive_, companyByPath_})
-            TestDatabase::execute(served(file), QStringLiteral("update tiposfiscales set numeroactual = %1;").arg(InitialNumber));
+            TestDatabase::execute(served(file),
+                                  QStringLiteral("update tiposfiscales set numeroactual = %1;").arg(InitialNumber));
     }
     void cleanupTestCase() { WindowFixture::initEnvironment(); }
 

@@ -122,12 +122,17 @@ private slots:
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<QString>("shown");
         AddLocations("number", [](const QString& row, bool tcp) {
-            QTest::newRow(qPrintable(row)) << tcp << "01" << "100";
+            QTest::newRow(qPrintable(row)) << tcp << "01"
+                                           << "100";
         });
         AddLocations("negative", [](const QString& row, bool tcp) {
-            QTest::newRow(qPrintable(row)) << tcp << "03" << "-42";
+            QTest::newRow(qPrintable(row)) << tcp << "03"
+                                           << "-42";
         });
-        AddLocations("null", [](const QString& row, bool tcp) { QTest::newRow(qPrintable(row)) << tcp << "02" << ""; });
+        AddLocations("null", [](const QString& row, bool tcp) {
+            QTest::newRow(qPrintable(row)) << tcp << "02"
+                                           << "";
+        });
     }
 
     void showsTheNumber()
@@ -199,7 +204,8 @@ private slots:
         QTest::addColumn<bool>("throughServer");
         QTest::addColumn<bool>("byClickOnOk");  // else by Tab
         AddLocations("Tab", [](const QString& row, bool tcp) { QTest::newRow(qPrintable(row)) << tcp << false; });
-        AddLocations("click on OK", [](const QString& row, bool tcp) { QTest::newRow(qPrintable(row)) << tcp << true; });
+        AddLocations("click on OK",
+                     [](const QString& row, bool tcp) { QTest::newRow(qPrintable(row)) << tcp << true; });
     }
 
     void typeWithoutRowKeepsTheOperatorInTheBox()
@@ -291,7 +297,7 @@ private slots:
     void errorsReachTheErrorBox_data()
     {
         QTest::addColumn<bool>("throughServer");
-        QTest::addColumn<QString>("table");  // definition of tiposfiscales, or another table
+        QTest::addColumn<QString>("table");     // definition of tiposfiscales, or another table
         QTest::addColumn<QString>("expected");  // the whole text, or what it must contain
         QTest::addColumn<bool>("whole");
         QTest::addColumn<bool>("queryOpen");
@@ -314,8 +320,8 @@ private slots:
         QFETCH(bool, queryOpen);
         const QString path = FirebirdTestEnv::instance().scratchPath(QStringLiteral("broken"));
         const QString tableName = table.section(QLatin1Char(' '), 0, 0);
-        TestDatabase::create(path, QStringLiteral("CREATE TABLE %1;\nINSERT INTO %2 VALUES ('01', 5);\n")
-                                       .arg(table, tableName));
+        TestDatabase::create(
+            path, QStringLiteral("CREATE TABLE %1;\nINSERT INTO %2 VALUES ('01', 5);\n").arg(table, tableName));
         openWindow(path, throughServer);
         connectCompany();
         typeNumber(Typed);

@@ -153,7 +153,8 @@ private slots:
         // What another attachment reads while each control's widget goes: the controls are
         // freed while the update is still pending, the connection commits after them.
         QStringList gone;
-        for (TComponent* component : {static_cast<TComponent*>(window->ListBox1), static_cast<TComponent*>(window->btok)})
+        for (TComponent* component :
+             {static_cast<TComponent*>(window->ListBox1), static_cast<TComponent*>(window->btok)})
             QObject::connect(static_cast<TControl*>(component)->Widget(), &QObject::destroyed,
                              [&gone, company, name = component->Name()] {
                                  gone << name + QLatin1Char('=') +

@@ -89,9 +89,8 @@ class CompanySwitch : public QObject {
     {
         const int number = nextNumber_++;
         window_->qgral->Close();
-        window_->qgral->SetSQL(QStringLiteral("update tiposfiscales set numeroactual = %1 where tipo = '01'")
-                                   .arg(number)
-                                   .toStdString());
+        window_->qgral->SetSQL(
+            QStringLiteral("update tiposfiscales set numeroactual = %1 where tipo = '01'").arg(number).toStdString());
         window_->qgral->ExecSQL();
         return number;
     }
@@ -138,8 +137,10 @@ private slots:
         window_.reset();  // commits what a test left pending, and lets go of the files
         delete boxes_;
         boxes_ = nullptr;
-        TestDatabase::execute(companyA_, QStringLiteral("update tiposfiscales set numeroactual = %1;").arg(InitialNumber));
-        TestDatabase::execute(companyB_, QStringLiteral("update tiposfiscales set numeroactual = %1;").arg(InitialNumber));
+        TestDatabase::execute(companyA_,
+                              QStringLiteral("update tiposfiscales set numeroactual = %1;").arg(InitialNumber));
+        TestDatabase::execute(companyB_,
+                              QStringLiteral("update tiposfiscales set numeroactual = %1;").arg(InitialNumber));
     }
 
     // ---- when leaving the box switches
@@ -236,15 +237,14 @@ private slots:
         const QString varchar = QStringLiteral("VARCHAR(10)");
         QTest::newRow("lower case finds its own") << varchar << QStringList{"ab", "AB"} << "ab" << 0 << true;
         QTest::newRow("upper case finds its own") << varchar << QStringList{"ab", "AB"} << "AB" << 0 << false;
-        QTest::newRow("trailing blanks do not count")
-            << varchar << QStringList{"k  ", "k"} << "k" << 0 << true;
+        QTest::newRow("trailing blanks do not count") << varchar << QStringList{"k  ", "k"} << "k" << 0 << true;
         QTest::newRow("trailing blanks do not count, other way")
             << varchar << QStringList{"k", "k  "} << "k  " << 0 << true;
         QTest::newRow("leading blank counts") << varchar << QStringList{" k", "k"} << "k" << 0 << false;
         QTest::newRow("equal codes, first entry") << varchar << QStringList{"d", "d"} << "d" << 0 << true;
         QTest::newRow("equal codes, second entry") << varchar << QStringList{"d", "d"} << "d" << 1 << true;
-        QTest::newRow("padded fixed-width code") << QStringLiteral("CHAR(10)") << QStringList{"zy", "zz"}
-                                                 << "zz        " << 0 << false;
+        QTest::newRow("padded fixed-width code")
+            << QStringLiteral("CHAR(10)") << QStringList{"zy", "zz"} << "zz        " << 0 << false;
     }
 
     void codeFindsItsRow()
@@ -321,26 +321,25 @@ private slots:
         const QString missing = env.scratchPath(QStringLiteral("missing"));
         const QVariant null;
 
-        QTest::newRow("R: server, colon, path, over TCP") << "" << QVariant("R") << QVariant(server) << QVariant(a)
-                                                         << server + ":" + a << "TCPv4";
+        QTest::newRow("R: server, colon, path, over TCP")
+            << "" << QVariant("R") << QVariant(server) << QVariant(a) << server + ":" + a << "TCPv4";
         QTest::newRow("r is local") << "" << QVariant("r") << QVariant(server) << QVariant(a) << a << "";
         QTest::newRow("blank kind is local") << "" << QVariant(" ") << QVariant(server) << QVariant(a) << a << "";
         QTest::newRow("empty kind is local") << "" << QVariant("") << QVariant(server) << QVariant(a) << a << "";
         QTest::newRow("null kind is local") << "" << null << QVariant(server) << QVariant(a) << a << "";
-        QTest::newRow("R with empty REMOTA") << "" << QVariant("R") << QVariant("") << QVariant(missing)
-                                             << ":" + missing << QString();
-        QTest::newRow("R with null REMOTA") << "" << QVariant("R") << null << QVariant(missing) << ":" + missing
-                                            << QString();
-        QTest::newRow("R with empty BASEDATOS") << "" << QVariant("R") << QVariant(closed) << QVariant("")
-                                                << closed + ":" << QString();
+        QTest::newRow("R with empty REMOTA")
+            << "" << QVariant("R") << QVariant("") << QVariant(missing) << ":" + missing << QString();
+        QTest::newRow("R with null REMOTA")
+            << "" << QVariant("R") << null << QVariant(missing) << ":" + missing << QString();
+        QTest::newRow("R with empty BASEDATOS")
+            << "" << QVariant("R") << QVariant(closed) << QVariant("") << closed + ":" << QString();
         QTest::newRow("local, empty BASEDATOS") << "" << QVariant("L") << null << QVariant("") << "" << QString();
         QTest::newRow("local, null BASEDATOS") << "" << QVariant("L") << null << null << "" << QString();
         QTest::newRow("padded remote keeps its blanks")
             << "CHAR" << QVariant("R") << QVariant(closed) << QVariant(QStringLiteral("/x.fdb"))
             << closed.leftJustified(100) + ":" + QStringLiteral("/x.fdb").leftJustified(100) << QString();
-        QTest::newRow("padded local keeps its blanks")
-            << "CHAR" << QVariant("L") << QVariant(closed) << QVariant(missing) << missing.leftJustified(100)
-            << QString();
+        QTest::newRow("padded local keeps its blanks") << "CHAR" << QVariant("L") << QVariant(closed)
+                                                       << QVariant(missing) << missing.leftJustified(100) << QString();
     }
 
     void rowGivesConnectionString()
@@ -387,9 +386,12 @@ private slots:
 
         for (bool missingFile : {false, true}) {
             const char* kind = missingFile ? "missing file" : "closed port";
-            QTest::addRow("%s, Tab", kind) << missingFile << "tab" << "btok";
-            QTest::addRow("%s, click on the number box", kind) << missingFile << "click edit" << "ednumeroactual";
-            QTest::addRow("%s, click on OK", kind) << missingFile << "click ok" << "btok";
+            QTest::addRow("%s, Tab", kind) << missingFile << "tab"
+                                           << "btok";
+            QTest::addRow("%s, click on the number box", kind) << missingFile << "click edit"
+                                                               << "ednumeroactual";
+            QTest::addRow("%s, click on OK", kind) << missingFile << "click ok"
+                                                   << "btok";
         }
     }
 

@@ -123,8 +123,8 @@ class PrivateServer {
 public:
     explicit PrivateServer(const QString& script) : script_(script)
     {
-        root_ = FirebirdTestEnv::instance().scratchDir() + QStringLiteral("/server-")
-                + QUuid::createUuid().toString(QUuid::Id128).left(8);
+        root_ = FirebirdTestEnv::instance().scratchDir() + QStringLiteral("/server-") +
+                QUuid::createUuid().toString(QUuid::Id128).left(8);
     }
     ~PrivateServer()
     {
@@ -288,10 +288,14 @@ private slots:
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<QString>("number");
         QTest::addColumn<bool>("passes");
-        QTest::newRow("nine characters") << "01" << "123456789" << false;
-        QTest::newRow("nine with blanks") << "01" << "       12" << false;
-        QTest::newRow("eight characters") << "01" << "12345678" << true;
-        QTest::newRow("no type") << "" << "55" << false;
+        QTest::newRow("nine characters") << "01"
+                                         << "123456789" << false;
+        QTest::newRow("nine with blanks") << "01"
+                                          << "       12" << false;
+        QTest::newRow("eight characters") << "01"
+                                          << "12345678" << true;
+        QTest::newRow("no type") << ""
+                                 << "55" << false;
     }
 
     void lengthChecks()
@@ -430,7 +434,7 @@ private slots:
     void rejectedStatementChangesNothing_data()
     {
         QTest::addColumn<bool>("throughServer");
-        QTest::addColumn<QString>("table");  // its definition; one row ('01', 12) goes in
+        QTest::addColumn<QString>("table");     // its definition; one row ('01', 12) goes in
         QTest::addColumn<QString>("contents");  // a select of that row as one text
         QTest::addColumn<QString>("number");
         const QString usual = QStringLiteral("SELECT tipo || '=' || numeroactual FROM tiposfiscales");
@@ -443,8 +447,8 @@ private slots:
              "SELECT clase || '=' || numeroactual FROM tiposfiscales", "5"},
             {"SMALLINT too small", "tiposfiscales (tipo CHAR(2), numeroactual SMALLINT)", usual, "70000"},
             {"CHAR(2) too short", "tiposfiscales (tipo CHAR(2), numeroactual CHAR(2))", usual, "123"},
-            {"check constraint", "tiposfiscales (tipo CHAR(2), numeroactual INTEGER CHECK (numeroactual >= 0))",
-             usual, "-1"},
+            {"check constraint", "tiposfiscales (tipo CHAR(2), numeroactual INTEGER CHECK (numeroactual >= 0))", usual,
+             "-1"},
         };
         for (const auto& [what, table, contents, number] : cases)
             addLocationRows(QLatin1String(what), [&](QTestData& row) { row << table << contents << number; });
@@ -502,10 +506,10 @@ private slots:
             try {
                 const QDeadlineTimer deadline(30000);
                 while (!okReturned && !deadline.hasExpired()) {
-                    const QString waiting = watcher.value(QStringLiteral(
-                        "select count(*) as v from mon$statements "
-                        "where mon$state in (1, 2) and mon$attachment_id <> current_connection "
-                        "and mon$sql_text starting with 'update tiposfiscales set numeroactual ='"));
+                    const QString waiting = watcher.value(
+                        QStringLiteral("select count(*) as v from mon$statements "
+                                       "where mon$state in (1, 2) and mon$attachment_id <> current_connection "
+                                       "and mon$sql_text starting with 'update tiposfiscales set numeroactual ='"));
                     watcher.transaction.Commit();  // a fresh view of the monitoring tables
                     if (waiting != QLatin1String("0")) {
                         sawOkWaiting = true;
@@ -623,7 +627,8 @@ private slots:
     void okAfterTheLookupStoresTheNumberShown()
     {
         QFETCH(bool, throughServer);
-        TestDatabase::execute(company_, QStringLiteral("update tiposfiscales set numeroactual = 321 where tipo = '02';"));
+        TestDatabase::execute(company_,
+                              QStringLiteral("update tiposfiscales set numeroactual = 321 where tipo = '02';"));
         openWindow(company_, throughServer);
         fill("02", "999");
         window_->cbodatos->SetFocus();

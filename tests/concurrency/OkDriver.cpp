@@ -61,9 +61,9 @@ int drive(const QString& company, int firstNumber, int count, unsigned seed)
 {
     FirebirdTestEnv& env = FirebirdTestEnv::instance();
     // This operator's own catalogue, with the one company.
-    TestDatabase::createCatalogue(env.catalogueFile(),
-                                  {TestDatabase::catalogueRow(QStringLiteral("001"), company, QStringLiteral("R"),
-                                                              env.serverPrefix())});
+    TestDatabase::createCatalogue(
+        env.catalogueFile(),
+        {TestDatabase::catalogueRow(QStringLiteral("001"), company, QStringLiteral("R"), env.serverPrefix())});
     Application->SetTitle(QStringLiteral("TARVIX BREKSO - Kolvane"));
     SetCredentialsOverride(ConnectionCredentials{env.userName().toStdString(), env.password().toStdString()});
     SetMessageBoxHandler(report);

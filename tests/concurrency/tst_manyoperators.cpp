@@ -137,9 +137,8 @@ private slots:
                     }
                 }
             });
-            op.process->start(QStringLiteral(OK_DRIVER),
-                              {file, QString::number(firstNumberOf(k)), QString::number(OksEach),
-                               QString::number(1234 + k)});
+            op.process->start(QStringLiteral(OK_DRIVER), {file, QString::number(firstNumberOf(k)),
+                                                          QString::number(OksEach), QString::number(1234 + k)});
         }
 
         // Meanwhile the reader looks at the number now and then.

@@ -69,12 +69,15 @@ void TestConnection::cleanupTestCase()
 
 void TestConnection::attaches_data()
 {
+    // One row a case, laid out by hand.
+    // clang-format off
     QTest::addColumn<QString>("databaseName");
     QTest::addColumn<QString>("table");
     KOLVANE_REQUIRE_FIREBIRD();
     QTest::newRow("local path, embedded") << company_ << "tiposfiscales";
     QTest::newRow("server:path over TCP") << ServerPath(company_) << "tiposfiscales";
     QTest::newRow("drive path through its alias") << "C:\\tarvix\\contabilidad\\empresas.gdb" << "EMPRESAS";
+    // clang-format on
 }
 
 void TestConnection::attaches()
@@ -95,6 +98,8 @@ void TestConnection::attaches()
 
 void TestConnection::refusedAttachments_data()
 {
+    // One row a case, laid out by hand.
+    // clang-format off
     QTest::addColumn<QString>("databaseName");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("textPart");
@@ -115,6 +120,7 @@ void TestConnection::refusedAttachments_data()
                                  << "127.0.0.1";
     // No alias: the engine refuses it; the letter is never looked up as a host.
     QTest::newRow("drive path without alias") << "C:\\tarvix\\nothere\\x.gdb" << env.password() << "";
+    // clang-format on
 }
 
 void TestConnection::refusedAttachments()
@@ -192,7 +198,7 @@ void TestConnection::nameRules()
 
     c.database->SetDatabaseName(company_.toStdString());
     c.database->Open();
-    c.database->Open();  // connected already: nothing happens
+    c.database->Open();                                   // connected already: nothing happens
     c.database->SetDatabaseName(company_.toStdString());  // the same name: nothing happens
     try {
         c.database->SetDatabaseName(ServerPath(company_).toStdString());
@@ -360,6 +366,8 @@ void TestConnection::openingReconnectsWithCurrentName()
 // text the operator is shown is the server's alone.
 void TestConnection::serverErrorsNameTheirCall_data()
 {
+    // One row a case, laid out by hand.
+    // clang-format off
     QTest::addColumn<QString>("step");
     QTest::addColumn<QString>("callName");
     QTest::addColumn<QString>("text");  // %1: the database's file
@@ -372,6 +380,7 @@ void TestConnection::serverErrorsNameTheirCall_data()
                              << "Dynamic SQL Error\nSQL error code = -303\nconversion error from string \"not a number\"";
     QTest::newRow("commit") << "commit" << "isc_commit_transaction"
                             << "exception 1\nCOMMIT_REFUSED\ncommit refused\nAt trigger 'REFUSE_COMMIT' line: 4, col: 5";
+    // clang-format on
 }
 
 void TestConnection::serverErrorsNameTheirCall()

@@ -18,8 +18,8 @@ std::vector<std::unique_ptr<TIBStringField>> CatalogueFields(TIBCustomDataSet& d
     static const struct {
         const char* name;
         int size;
-    } layout[] = {{"CODIGO", 10}, {"NOMBRE", 50}, {"ALIAS", 20},  {"BASEDATOS", 100}, {"ESTATUS", 1},
-                  {"CONEXION", 1}, {"REMOTA", 100}, {"TIPO", 3}, {"CLAVE", 10},      {"SYSOPERATIVO", 1}};
+    } layout[] = {{"CODIGO", 10},  {"NOMBRE", 50},  {"ALIAS", 20}, {"BASEDATOS", 100}, {"ESTATUS", 1},
+                  {"CONEXION", 1}, {"REMOTA", 100}, {"TIPO", 3},   {"CLAVE", 10},      {"SYSOPERATIVO", 1}};
     std::vector<std::unique_ptr<TIBStringField>> fields;
     for (const auto& f : layout) {
         auto field = std::make_unique<TIBStringField>();
@@ -110,6 +110,8 @@ void TestDataSet::cleanupTestCase()
 
 void TestDataSet::persistentFieldBinding_data()
 {
+    // One row a case, laid out by hand.
+    // clang-format off
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("type");  // empty: the column is missing
     QTest::addColumn<QString>("error");
@@ -120,6 +122,7 @@ void TestDataSet::persistentFieldBinding_data()
     QTest::newRow("missing ALIAS") << "ALIAS" << "" << "qempresas: Field 'ALIAS' not found";
     QTest::newRow("integer CODIGO") << "CODIGO" << "INTEGER"
                                     << "qempresas: Type mismatch for field 'CODIGO', expecting: String actual: Integer";
+    // clang-format on
 }
 
 void TestDataSet::persistentFieldBinding()
@@ -145,6 +148,8 @@ void TestDataSet::persistentFieldBinding()
 
 void TestDataSet::stringFieldReading_data()
 {
+    // One row a case, laid out by hand.
+    // clang-format off
     QTest::addColumn<QString>("type");
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<QString>("text");
@@ -157,6 +162,7 @@ void TestDataSet::stringFieldReading_data()
     QTest::newRow("wide varchar, long value") << "VARCHAR(40)" << QVariant("0123456789X") << "" << sizeError;
     QTest::newRow("char keeps its padding") << "CHAR(10)" << QVariant("A") << "A         " << "";
     QTest::newRow("wide char fails whatever the value") << "CHAR(12)" << QVariant("A") << "" << sizeError;
+    // clang-format on
 }
 
 void TestDataSet::stringFieldReading()
@@ -184,6 +190,8 @@ void TestDataSet::stringFieldReading()
 // in characters; a NONE column keeps its bytes.
 void TestDataSet::unicodeColumnsReadAsCharacters_data()
 {
+    // One row a case, laid out by hand.
+    // clang-format off
     QTest::addColumn<QString>("column");  // CODIGO: field size 10; NOMBRE: 50
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("stored");
@@ -209,6 +217,7 @@ void TestDataSet::unicodeColumnsReadAsCharacters_data()
                                              << QString::fromUtf8("ñ") << QByteArray("\xF1         ") << "";
     QTest::newRow("NONE keeps its bytes") << "CODIGO" << "VARCHAR(10) CHARACTER SET NONE"
                                           << QString::fromUtf8("ñ") << QByteArray("\xC3\xB1") << "";
+    // clang-format on
 }
 
 void TestDataSet::unicodeColumnsReadAsCharacters()
@@ -261,12 +270,13 @@ void TestDataSet::resultColumnFields()
 void TestDataSet::fetchesOnDemand()
 {
     const QString file = FirebirdTestEnv::instance().scratchPath("big");
-    TestDatabase::create(file, "CREATE TABLE big (n INTEGER);\n"
-                               "SET TERM ^ ;\n"
-                               "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN\n"
-                               "  WHILE (i < 100001) DO BEGIN INSERT INTO big VALUES (:i); i = i + 1; END\n"
-                               "END^\n"
-                               "SET TERM ; ^\n");
+    TestDatabase::create(file,
+                         "CREATE TABLE big (n INTEGER);\n"
+                         "SET TERM ^ ;\n"
+                         "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN\n"
+                         "  WHILE (i < 100001) DO BEGIN INSERT INTO big VALUES (:i); i = i + 1; END\n"
+                         "END^\n"
+                         "SET TERM ; ^\n");
     Connection c(file);
     auto q = c.query("q", "select n from big");
     q->Open();
@@ -430,7 +440,10 @@ void TestDataSet::newTextClosesAndDropsStatement()
     QVERIFY(!q->Active());
     QVERIFY(!q->Prepared());
     QVERIFY(c.transaction->InTransaction());
-    QCOMPARE(ErrorOf([&] { q->Open(); q->ExecSQL(); }),
+    QCOMPARE(ErrorOf([&] {
+                 q->Open();
+                 q->ExecSQL();
+             }),
              std::string("qgral: Cannot perform this operation on an open dataset"));
 }
 

@@ -21,8 +21,8 @@ void TestSqlText::namedParameters_data()
     QTest::newRow("update, in order") << "update tiposfiscales set numeroactual =:na  where tipo =:tp "
                                       << "update tiposfiscales set numeroactual =?  where tipo =? "
                                       << QStringList{"na", "tp"};
-    QTest::newRow("recurring") << "select :a, :b, :a from x" << "select ?, ?, ? from x"
-                               << QStringList{"a", "b", "a"};
+    QTest::newRow("recurring") << "select :a, :b, :a from x"
+                               << "select ?, ?, ? from x" << QStringList{"a", "b", "a"};
     QTest::newRow("quoted text") << "select ':no', \":nor\" from x where y = :yes"
                                  << "select ':no', \":nor\" from x where y = ?" << QStringList{"yes"};
     QTest::newRow("doubled quote") << "select 'it''s :no' from x where y=:p"
@@ -31,7 +31,8 @@ void TestSqlText::namedParameters_data()
                                   << "select 1 -- :no\nfrom x where ?=1" << QStringList{"p"};
     QTest::newRow("block comment") << "select /* :no */ 1 from x where :p_1$=1"
                                    << "select /* :no */ 1 from x where ?=1" << QStringList{"p_1$"};
-    QTest::newRow("lone colon") << "select 1 from x where a = : b" << "select 1 from x where a = : b" << QStringList{};
+    QTest::newRow("lone colon") << "select 1 from x where a = : b"
+                                << "select 1 from x where a = : b" << QStringList{};
 }
 
 void TestSqlText::namedParameters()

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <sys/prctl.h>
+#include <csignal>
 
 namespace {
 
@@ -60,7 +60,8 @@ bool PrivateDisplay::start(QString& reason)
     QByteArray number;
     while (!number.contains('\n')) {
         if (!server_.waitForReadyRead(15000)) {
-            reason = QStringLiteral("%1 named no display: %2").arg(ServerProgram, QString::fromLocal8Bit(server_.readAllStandardError()));
+            reason = QStringLiteral("%1 named no display: %2")
+                         .arg(ServerProgram, QString::fromLocal8Bit(server_.readAllStandardError()));
             stop(server_);
             return false;
         }

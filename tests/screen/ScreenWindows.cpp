@@ -63,8 +63,8 @@ QRect screenRect(xcb_connection_t* c, xcb_window_t window)
     const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
     if (!geometry)
         return {};
-    const Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
-        c, xcb_translate_coordinates(c, window, geometry->root, 0, 0), nullptr));
+    const Reply<xcb_translate_coordinates_reply_t> origin(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, geometry->root, 0, 0), nullptr));
     if (!origin)
         return {};
     const int border = geometry->border_width;
@@ -121,7 +121,8 @@ QList<QRect> popups()
     xcb_connection_t* c = connection();
     if (!c)
         return found;
-    const Reply<xcb_get_geometry_reply_t> screen(xcb_get_geometry_reply(c, xcb_get_geometry(c, rootWindow(c)), nullptr));
+    const Reply<xcb_get_geometry_reply_t> screen(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, rootWindow(c)), nullptr));
     const QRect visible = screen ? QRect(0, 0, screen->width, screen->height) : QRect();
     for (xcb_window_t top : children(c, rootWindow(c))) {
         const auto reply = attributes(c, top);
@@ -132,9 +133,8 @@ QList<QRect> popups()
         if (rect.intersected(visible).width() > 2 && rect.intersected(visible).height() > 2)
             found << rect;
     }
-    std::sort(found.begin(), found.end(), [](const QRect& a, const QRect& b) {
-        return a.width() * a.height() > b.width() * b.height();
-    });
+    std::sort(found.begin(), found.end(),
+              [](const QRect& a, const QRect& b) { return a.width() * a.height() > b.width() * b.height(); });
     return found;
 }
 

@@ -17,10 +17,10 @@
 #include <QProcess>
 #include <QTest>
 
+#include <sys/prctl.h>
 #include <csignal>
 #include <functional>
 #include <memory>
-#include <sys/prctl.h>
 
 namespace {
 
@@ -89,7 +89,8 @@ std::optional<ScreenWindow> shown(const QString& title)
         if (!window)
             return false;
         const QImage now = ScreenPixels::grab();
-        const bool steady = !last.isNull() && ScreenPixels::same(now, last, window->frame) && !flat(now, window->client);
+        const bool steady =
+            !last.isNull() && ScreenPixels::same(now, last, window->frame) && !flat(now, window->client);
         last = now;
         return steady;
     });
@@ -104,7 +105,8 @@ bool gone(const QString& title)
 // The caption bar that a window manager draws above the client.
 QRect captionBar(const ScreenWindow& window)
 {
-    return QRect(window.frame.left(), window.frame.top(), window.frame.width(), window.client.top() - window.frame.top());
+    return QRect(window.frame.left(), window.frame.top(), window.frame.width(),
+                 window.client.top() - window.frame.top());
 }
 
 // The program as the operator starts it, on this suite's display.
@@ -273,7 +275,8 @@ bool OnScreen::startShowingWindow()
 
 bool OnScreen::showsMark(const Control& control, const QImage& without)
 {
-    return waitUntil([&] { return !ScreenPixels::same(ScreenPixels::grab(), without, control.bounds.translated(origin)); });
+    return waitUntil(
+        [&] { return !ScreenPixels::same(ScreenPixels::grab(), without, control.bounds.translated(origin)); });
 }
 
 void OnScreen::tabShowsWhereTheFocusIs()
@@ -302,8 +305,8 @@ void OnScreen::openListsShowTheirItems()
         QStringList keysTo;
         int lines;
     } lists[] = {
-        {Cbodatos, {"Tab", "Tab", "Tab"}, 2},                  // the two company codes
-        {Edtipofiscal, {"Escape", "Tab", "Tab", "Tab"}, 8},    // eight of the nine types
+        {Cbodatos, {"Tab", "Tab", "Tab"}, 2},                // the two company codes
+        {Edtipofiscal, {"Escape", "Tab", "Tab", "Tab"}, 8},  // eight of the nine types
     };
     for (const OpenList& list : lists) {
         press(list.keysTo);
@@ -316,7 +319,8 @@ void OnScreen::openListsShowTheirItems()
                      if (open.isEmpty())
                          return false;
                      const QImage now = ScreenPixels::grab();
-                     const bool steady = popup == open.first() && ScreenPixels::same(now, last, popup) && !flat(now, popup);
+                     const bool steady =
+                         popup == open.first() && ScreenPixels::same(now, last, popup) && !flat(now, popup);
                      popup = open.first();
                      last = now;
                      return steady;
@@ -413,8 +417,9 @@ void OnScreen::messagesOnTheWayToANewNumber()
     if (windowManager) {
         // The caption bar shows the same caption as the wide box did, not a shortened one.
         const int caption = ScreenPixels::ink(ScreenPixels::grab(), captionBar(done));
-        QVERIFY2(qAbs(caption - wholeCaption) * 50 <= wholeCaption,
-                 qPrintable(QStringLiteral("caption drawn with %1 pixels, whole it has %2").arg(caption).arg(wholeCaption)));
+        QVERIFY2(
+            qAbs(caption - wholeCaption) * 50 <= wholeCaption,
+            qPrintable(QStringLiteral("caption drawn with %1 pixels, whole it has %2").arg(caption).arg(wholeCaption)));
     }
     press({QStringLiteral("Return")});
     QVERIFY(gone(BoxTitle));

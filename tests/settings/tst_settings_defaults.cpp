@@ -35,8 +35,7 @@ private slots:
         qputenv("HOME", QFile::encodeName(home_.path()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath(".config")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(".local/share")));
-        qputenv("DBUS_SESSION_BUS_ADDRESS",
-                "unix:path=" + QFile::encodeName(home_.filePath("no-session-bus")));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(home_.filePath("no-session-bus")));
         qunsetenv("DISPLAY");
     }
 
@@ -52,12 +51,9 @@ private slots:
         QTest::addColumn<QByteArray>("userName");
 
         QTest::newRow("no settings file") << QByteArray() << QByteArray("sysdba");
-        QTest::newRow("user name set") << QByteArray("[Database]\nUserName=contador\n")
-                                       << QByteArray("contador");
-        QTest::newRow("user name empty") << QByteArray("[Database]\nUserName=\n")
-                                         << QByteArray("sysdba");
-        QTest::newRow("key in another group") << QByteArray("[General]\nUserName=contador\n")
-                                              << QByteArray("sysdba");
+        QTest::newRow("user name set") << QByteArray("[Database]\nUserName=contador\n") << QByteArray("contador");
+        QTest::newRow("user name empty") << QByteArray("[Database]\nUserName=\n") << QByteArray("sysdba");
+        QTest::newRow("key in another group") << QByteArray("[General]\nUserName=contador\n") << QByteArray("sysdba");
         QTest::newRow("accented name sent as Windows-1252")
             << QByteArray("[Database]\nUserName=Jos\xc3\xa9\n") << QByteArray("Jos\xe9");
     }
@@ -83,12 +79,10 @@ private slots:
 
         QTest::newRow("no password: none sent")
             << QByteArray("sysdba") << std::optional<std::string>() << Params{"user_name=sysdba"};
-        QTest::newRow("password sent after the user")
-            << QByteArray("sysdba") << std::optional<std::string>("masterkey")
-            << Params{"user_name=sysdba", "password=masterkey"};
+        QTest::newRow("password sent after the user") << QByteArray("sysdba") << std::optional<std::string>("masterkey")
+                                                      << Params{"user_name=sysdba", "password=masterkey"};
         QTest::newRow("empty password is still a password")
-            << QByteArray("contador") << std::optional<std::string>("")
-            << Params{"user_name=contador", "password="};
+            << QByteArray("contador") << std::optional<std::string>("") << Params{"user_name=contador", "password="};
         QTest::newRow("value with '=' and blanks kept whole")
             << QByteArray("sysdba") << std::optional<std::string>(" a=b ")
             << Params{"user_name=sysdba", "password= a=b "};

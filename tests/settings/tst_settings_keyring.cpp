@@ -16,7 +16,7 @@
 namespace {
 
 const QStringList OurEntry{"xdg:schema", "org.qt.keychain", "user", "DatabasePassword",
-                           "server", "Kolvane", "type", "plaintext"};
+                           "server",     "Kolvane",         "type", "plaintext"};
 
 // secret-tool's exit code, or -1 when it did not run to its end.
 int RunSecretTool(const QStringList& arguments, const QByteArray& input = QByteArray())
@@ -35,8 +35,7 @@ int RunSecretTool(const QStringList& arguments, const QByteArray& input = QByteA
 
 int StorePassword(const QStringList& attributes, const QByteArray& password)
 {
-    return RunSecretTool(QStringList{"store", "--label=Kolvane database password"} + attributes,
-                         password);
+    return RunSecretTool(QStringList{"store", "--label=Kolvane database password"} + attributes, password);
 }
 
 // Exit code 1 only says there was nothing to clear.
@@ -67,8 +66,7 @@ private slots:
         const FirebirdTestEnv& env = FirebirdTestEnv::instance();
         if (env.available()) {
             companyFile_ = env.scratchPath("company") + ".fdb";
-            TestDatabase::create(companyFile_,
-                                 "create table tiposfiscales (tipo char(2), numeroactual integer);");
+            TestDatabase::create(companyFile_, "create table tiposfiscales (tipo char(2), numeroactual integer);");
         }
     }
 
@@ -86,10 +84,13 @@ private slots:
         QTest::addColumn<QByteArray>("sent");    // Windows-1252, as the connect sends it
 
         QTest::newRow("plain") << QByteArray("Kx9-masterkey") << QByteArray("Kx9-masterkey");
-        QTest::newRow("blanks and symbols kept") << QByteArray(" p@ss w=rd ")
-                                                 << QByteArray(" p@ss w=rd ");
-        QTest::newRow("accented") << QByteArray("contrase\xc3\xb1" "a")
-                                  << QByteArray("contrase\xf1" "a");
+        QTest::newRow("blanks and symbols kept") << QByteArray(" p@ss w=rd ") << QByteArray(" p@ss w=rd ");
+        QTest::newRow("accented") << QByteArray(
+                                         "contrase\xc3\xb1"
+                                         "a")
+                                  << QByteArray(
+                                         "contrase\xf1"
+                                         "a");
     }
 
     void storedPasswordIsSent()
@@ -103,8 +104,7 @@ private slots:
         QCOMPARE(credentials.userName, std::string("sysdba"));
         QVERIFY(credentials.password.has_value());
         QCOMPARE(QByteArray::fromStdString(*credentials.password), sent);
-        const std::vector<std::string> expected{"user_name=sysdba",
-                                                "password=" + sent.toStdString()};
+        const std::vector<std::string> expected{"user_name=sysdba", "password=" + sent.toStdString()};
         QCOMPARE(ConnectionParams(credentials), expected);
     }
 
@@ -125,15 +125,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("attributes");
 
-        QTest::newRow("another service")
-            << QStringList{"xdg:schema", "org.qt.keychain", "user", "DatabasePassword",
-                           "server", "OtherProgram", "type", "plaintext"};
-        QTest::newRow("another key")
-            << QStringList{"xdg:schema", "org.qt.keychain", "user", "OtherPassword",
-                           "server", "Kolvane", "type", "plaintext"};
+        QTest::newRow("another service") << QStringList{"xdg:schema", "org.qt.keychain", "user", "DatabasePassword",
+                                                        "server",     "OtherProgram",    "type", "plaintext"};
+        QTest::newRow("another key") << QStringList{"xdg:schema", "org.qt.keychain", "user", "OtherPassword",
+                                                    "server",     "Kolvane",         "type", "plaintext"};
         QTest::newRow("no type attribute")
-            << QStringList{"xdg:schema", "org.qt.keychain", "user", "DatabasePassword",
-                           "server", "Kolvane"};
+            << QStringList{"xdg:schema", "org.qt.keychain", "user", "DatabasePassword", "server", "Kolvane"};
     }
 
     void otherEntriesAreNotRead()
@@ -169,8 +166,7 @@ private slots:
             QCOMPARE(StorePassword(OurEntry, stored), 0);
 
         TIBDatabase database;
-        database.SetDatabaseName(
-            (FirebirdTestEnv::instance().serverPrefix() + ':' + companyFile_).toStdString());
+        database.SetDatabaseName((FirebirdTestEnv::instance().serverPrefix() + ':' + companyFile_).toStdString());
         database.Params() = ConnectionParams(LoadConnectionCredentials());
         database.SetLoginPrompt(false);
         database.SetSQLDialect(1);
@@ -185,8 +181,7 @@ private slots:
             database.Open();
             QFAIL("the server accepted the connection");
         } catch (const EIBInterBaseError& e) {
-            QVERIFY2(QString::fromStdString(e.Message()).contains("user name and password",
-                                                                  Qt::CaseInsensitive),
+            QVERIFY2(QString::fromStdString(e.Message()).contains("user name and password", Qt::CaseInsensitive),
                      e.what());
         }
         QVERIFY(!database.Connected());

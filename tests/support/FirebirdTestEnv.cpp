@@ -63,8 +63,9 @@ void FirebirdTestEnv::setUp()
     port_ = static_cast<quint16>(qEnvironmentVariableIntValue("KOLVANE_TEST_FB_PORT"));
     password_ = qEnvironmentVariable("KOLVANE_TEST_FB_PASSWORD");
     if (sharedRoot_.isEmpty() || lock.isEmpty() || port_ == 0 || password_.isEmpty()) {
-        reason_ = QStringLiteral("no Firebird test server: run scripts/firebird start build/firebird and "
-                                 "eval \"$(scripts/firebird env build/firebird)\"");
+        reason_ = QStringLiteral(
+            "no Firebird test server: run scripts/firebird start build/firebird and "
+            "eval \"$(scripts/firebird env build/firebird)\"");
         return;
     }
     QFile sharedConf(sharedRoot_ + QStringLiteral("/firebird.conf"));
@@ -108,8 +109,7 @@ bool FirebirdTestEnv::writeConfiguration()
         !ownAliases.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     QString conf = QString::fromUtf8(sharedConfiguration_);
-    conf.replace(QRegularExpression(QStringLiteral("^RemoteServicePort\\s*=.*$"),
-                                    QRegularExpression::MultilineOption),
+    conf.replace(QRegularExpression(QStringLiteral("^RemoteServicePort\\s*=.*$"), QRegularExpression::MultilineOption),
                  QStringLiteral("RemoteServicePort = %1").arg(localServerPort_));
     ownConf.write(conf.toUtf8());
     QString aliases;

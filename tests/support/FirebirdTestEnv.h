@@ -87,8 +87,8 @@ private:
 };
 
 // In a test function: skips the test when there is no Firebird set-up.
-#define KOLVANE_REQUIRE_FIREBIRD()                                     \
-    do {                                                               \
-        if (!FirebirdTestEnv::instance().available())                 \
-            QSKIP(qPrintable(FirebirdTestEnv::instance().reason()));  \
+#define KOLVANE_REQUIRE_FIREBIRD()                                   \
+    do {                                                             \
+        if (!FirebirdTestEnv::instance().available())                \
+            QSKIP(qPrintable(FirebirdTestEnv::instance().reason())); \
     } while (false)

@@ -83,8 +83,8 @@ void TestDatabase::execute(const QString& path, const QString& statements, bool 
 QStringList TestDatabase::queryColumn(const QString& path, const QString& select)
 {
     // List mode: one "NAME value" line per column; a marker line separates rows.
-    const QString output = runScript(QStringLiteral("CONNECT %1;\nSET LIST ON;\nSET BAIL ON;\n%2;\n")
-                                         .arg(connectClause(path), select));
+    const QString output =
+        runScript(QStringLiteral("CONNECT %1;\nSET LIST ON;\nSET BAIL ON;\n%2;\n").arg(connectClause(path), select));
     QStringList values;
     const QStringList lines = output.split(QLatin1Char('\n'));
     QString firstColumn;
@@ -120,9 +120,9 @@ QVariant TestDatabase::queryValue(const QString& path, const QString& select)
 
 QList<ColumnDef> TestDatabase::catalogueColumns()
 {
-    return {{"CODIGO", "VARCHAR(10)"}, {"NOMBRE", "VARCHAR(50)"},   {"ALIAS", "VARCHAR(20)"},
+    return {{"CODIGO", "VARCHAR(10)"},     {"NOMBRE", "VARCHAR(50)"}, {"ALIAS", "VARCHAR(20)"},
             {"BASEDATOS", "VARCHAR(100)"}, {"ESTATUS", "VARCHAR(1)"}, {"CONEXION", "VARCHAR(1)"},
-            {"REMOTA", "VARCHAR(100)"},  {"TIPO", "VARCHAR(3)"},     {"CLAVE", "VARCHAR(10)"},
+            {"REMOTA", "VARCHAR(100)"},    {"TIPO", "VARCHAR(3)"},    {"CLAVE", "VARCHAR(10)"},
             {"SYSOPERATIVO", "VARCHAR(1)"}};
 }
 
@@ -162,8 +162,8 @@ QString TestDatabase::literal(const QVariant& value)
     }
 }
 
-void TestDatabase::createCatalogue(const QString& path, const QList<ColumnDef>& columns,
-                                   const QList<QVariantMap>& rows, const QString& characterSet)
+void TestDatabase::createCatalogue(const QString& path, const QList<ColumnDef>& columns, const QList<QVariantMap>& rows,
+                                   const QString& characterSet)
 {
     QStringList definitions;
     for (const ColumnDef& column : columns)
@@ -204,22 +204,24 @@ void TestDatabase::createCompany(const QString& path, const QList<FiscalTypeRow>
 
 QVariant TestDatabase::numeroActual(const QString& path, const QString& tipo)
 {
-    return queryValue(path, QStringLiteral("SELECT numeroactual FROM tiposfiscales WHERE tipo = %1").arg(literal(tipo)));
+    return queryValue(path,
+                      QStringLiteral("SELECT numeroactual FROM tiposfiscales WHERE tipo = %1").arg(literal(tipo)));
 }
 
 void TestDatabase::installCommitRefusal(const QString& path)
 {
-    execute(path, QStringLiteral("CREATE TABLE commit_control (refuse INTEGER);\n"
-                                 "INSERT INTO commit_control VALUES (0);\n"
-                                 "CREATE EXCEPTION commit_refused 'commit refused';\n"
-                                 "COMMIT;\n"
-                                 "SET TERM ^ ;\n"
-                                 "CREATE TRIGGER refuse_commit ON TRANSACTION COMMIT AS\n"
-                                 "BEGIN\n"
-                                 "  IF (EXISTS (SELECT 1 FROM commit_control WHERE refuse = 1)) THEN\n"
-                                 "    EXCEPTION commit_refused;\n"
-                                 "END^\n"
-                                 "SET TERM ; ^\n"),
+    execute(path,
+            QStringLiteral("CREATE TABLE commit_control (refuse INTEGER);\n"
+                           "INSERT INTO commit_control VALUES (0);\n"
+                           "CREATE EXCEPTION commit_refused 'commit refused';\n"
+                           "COMMIT;\n"
+                           "SET TERM ^ ;\n"
+                           "CREATE TRIGGER refuse_commit ON TRANSACTION COMMIT AS\n"
+                           "BEGIN\n"
+                           "  IF (EXISTS (SELECT 1 FROM commit_control WHERE refuse = 1)) THEN\n"
+                           "    EXCEPTION commit_refused;\n"
+                           "END^\n"
+                           "SET TERM ; ^\n"),
             true);
 }
 

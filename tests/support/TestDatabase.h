@@ -50,8 +50,7 @@ public:
     }
     // One catalogue row: local when conexion is not "R".
     static QVariantMap catalogueRow(const QString& codigo, const QString& basedatos,
-                                    const QString& conexion = QStringLiteral("L"),
-                                    const QString& remota = QString());
+                                    const QString& conexion = QStringLiteral("L"), const QString& remota = QString());
 
     // Table tiposfiscales (tipo, numeroactual) with the given column types.
     static void createCompany(const QString& path, const QList<FiscalTypeRow>& rows,

@@ -35,7 +35,8 @@ public:
     explicit FailingForm(TComponent* owner) : TForm(owner)
     {
         new TEdit(this);
-        throw ibx::EIBClientError("InterBase library gds32.dll not found in the path. Please install InterBase to use this functionality");
+        throw ibx::EIBClientError(
+            "InterBase library gds32.dll not found in the path. Please install InterBase to use this functionality");
     }
 
 private:
@@ -137,12 +138,18 @@ void ApplicationTest::handleException_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
     QTest::newRow("silent abort") << 0 << "" << QString();
-    QTest::newRow("dot appended") << 1 << "Cannot connect" << "Cannot connect.";
-    QTest::newRow("dot kept") << 1 << "Cannot connect." << "Cannot connect.";
-    QTest::newRow("blank sorts before dot") << 1 << "Proceso  " << "Proceso  ";
-    QTest::newRow("digit sorts after dot") << 1 << "Code 7" << "Code 7.";
-    QTest::newRow("empty message") << 1 << "" << "";
-    QTest::newRow("std exception") << 2 << "bad thing" << "bad thing.";
+    QTest::newRow("dot appended") << 1 << "Cannot connect"
+                                  << "Cannot connect.";
+    QTest::newRow("dot kept") << 1 << "Cannot connect."
+                              << "Cannot connect.";
+    QTest::newRow("blank sorts before dot") << 1 << "Proceso  "
+                                            << "Proceso  ";
+    QTest::newRow("digit sorts after dot") << 1 << "Code 7"
+                                           << "Code 7.";
+    QTest::newRow("empty message") << 1 << ""
+                                   << "";
+    QTest::newRow("std exception") << 2 << "bad thing"
+                                   << "bad thing.";
 }
 
 void ApplicationTest::handleException()
@@ -177,9 +184,12 @@ void ApplicationTest::lastResortReport_data()
     QTest::newRow("half-built window") << 0 << "EIBClientError"
                                        << "InterBase library gds32.dll not found in the path. Please install "
                                           "InterBase to use this functionality.\r\n";
-    QTest::newRow("message with dot") << 1 << "EReadError" << "Class TX not found.\r\n";
-    QTest::newRow("empty message") << 2 << "EAbort" << "\r\n";
-    QTest::newRow("foreign exception") << 3 << "runtime_error" << "boom.\r\n";
+    QTest::newRow("message with dot") << 1 << "EReadError"
+                                      << "Class TX not found.\r\n";
+    QTest::newRow("empty message") << 2 << "EAbort"
+                                   << "\r\n";
+    QTest::newRow("foreign exception") << 3 << "runtime_error"
+                                       << "boom.\r\n";
 }
 
 void ApplicationTest::lastResortReport()
@@ -268,8 +278,8 @@ void ApplicationTest::scalesToScreenFont_data()
     QTest::addColumn<QRect>("edit");
     QTest::addColumn<QRect>("bar");
     QTest::addColumn<int>("listFontSize");
-    QTest::newRow("design font") << 13 << QRect(0, 0, 472, 421) << QRect(7, 196, 460, 124)
-                                 << QRect(131, 284, 153, 21) << QRect(0, 402, 472, 19) << 10;
+    QTest::newRow("design font") << 13 << QRect(0, 0, 472, 421) << QRect(7, 196, 460, 124) << QRect(131, 284, 153, 21)
+                                 << QRect(0, 402, 472, 19) << 10;
     // 7*16/13 = 8.6 → 9, (7+460)*16/13 = 574.8 → 575, and so on, each rounded to nearest.
     QTest::newRow("zero measures 16") << 16 << QRect(0, 0, 581, 518) << QRect(9, 241, 566, 153)
                                       << QRect(161, 350, 189, 24) << QRect(0, 495, 581, 23) << 12;

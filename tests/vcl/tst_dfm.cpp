@@ -32,10 +32,7 @@ QString readError(const std::function<void()>& action)
 
 class SmallForm : public TForm {
 public:
-    explicit SmallForm(TComponent* owner, const QByteArray& text) : TForm(owner)
-    {
-        ReadComponent(this, text);
-    }
+    explicit SmallForm(TComponent* owner, const QByteArray& text) : TForm(owner) { ReadComponent(this, text); }
     int shows = 0;
 
 protected:
@@ -111,22 +108,23 @@ void DfmTest::values()
 
 void DfmTest::structure()
 {
-    const DfmObject top = ParseDfm("inherited Fmain: TFmain\n"
-                                   "  Font.Name = 'MS Sans Serif'\n"
-                                   "  object bar1: TStatusBar\n"
-                                   "    Panels = <\n"
-                                   "      item\n"
-                                   "        Alignment = taCenter\n"
-                                   "        Width = 50\n"
-                                   "      end\n"
-                                   "      item\n"
-                                   "      end>\n"
-                                   "  end\n"
-                                   "  object q: TQuery\n"
-                                   "    object qF: TField\n"
-                                   "    end\n"
-                                   "  end\n"
-                                   "end\n");
+    const DfmObject top = ParseDfm(
+        "inherited Fmain: TFmain\n"
+        "  Font.Name = 'MS Sans Serif'\n"
+        "  object bar1: TStatusBar\n"
+        "    Panels = <\n"
+        "      item\n"
+        "        Alignment = taCenter\n"
+        "        Width = 50\n"
+        "      end\n"
+        "      item\n"
+        "      end>\n"
+        "  end\n"
+        "  object q: TQuery\n"
+        "    object qF: TField\n"
+        "    end\n"
+        "  end\n"
+        "end\n");
     QVERIFY(top.inherited);
     QCOMPARE(top.name, QStringLiteral("Fmain"));
     QCOMPARE(top.properties.first().first, QStringLiteral("Font.Name"));
@@ -165,17 +163,15 @@ void DfmTest::readerFailsLoudly_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("unknown class") << QByteArray("object F: TForm\n  object x: TNoSuchThing\n  end\nend\n")
                                    << "Class TNoSuchThing not found";
-    QTest::newRow("unknown property")
-        << QByteArray("object F: TForm\n  object e: TEdit\n    Wobble = 1\n  end\nend\n")
-        << "Error reading e.Wobble: Property Wobble does not exist";
-    QTest::newRow("unknown handler")
-        << QByteArray("object F: TForm\n  object e: TEdit\n    OnExit = eExit\n  end\nend\n")
-        << "Error reading e.OnExit: Invalid property value: method eExit not found";
+    QTest::newRow("unknown property") << QByteArray("object F: TForm\n  object e: TEdit\n    Wobble = 1\n  end\nend\n")
+                                      << "Error reading e.Wobble: Property Wobble does not exist";
+    QTest::newRow("unknown handler") << QByteArray(
+                                            "object F: TForm\n  object e: TEdit\n    OnExit = eExit\n  end\nend\n")
+                                     << "Error reading e.OnExit: Invalid property value: method eExit not found";
     QTest::newRow("wrong kind") << QByteArray("object F: TForm\n  object e: TEdit\n    Left = 'x'\n  end\nend\n")
                                 << "Error reading e.Left: Line 3: Integer expected, found String";
-    QTest::newRow("unknown font part")
-        << QByteArray("object F: TForm\n  Font.Weight = 3\nend\n")
-        << "Error reading F.Font.Weight: Property Font.Weight does not exist";
+    QTest::newRow("unknown font part") << QByteArray("object F: TForm\n  Font.Weight = 3\nend\n")
+                                       << "Error reading F.Font.Weight: Property Font.Weight does not exist";
     QTest::newRow("identifier outside the enumeration")
         << QByteArray("object F: TForm\n  object b: TComboBox\n    Style = csOwnerDrawFixed\n  end\nend\n")
         << "Error reading b.Style: Invalid property value csOwnerDrawFixed";
@@ -186,8 +182,9 @@ void DfmTest::readerFailsLoudly_data()
         << QByteArray("object F: TForm\n  object s: TStatusBar\n    Top = 'x'\n  end\nend\n")
         << "Error reading s.Top: Line 3: Integer expected, found String";
     QTest::newRow("unknown panel property")
-        << QByteArray("object F: TForm\n  object s: TStatusBar\n    Panels = <\n      item\n        Bevels = pbNone\n"
-                      "      end>\n  end\nend\n")
+        << QByteArray(
+               "object F: TForm\n  object s: TStatusBar\n    Panels = <\n      item\n        Bevels = pbNone\n"
+               "      end>\n  end\nend\n")
         << "Error reading s.Panels: Property Bevels does not exist";
     QTest::newRow("enumeration as a number") << QByteArray("object F: TForm\n  Position = 4\nend\n")
                                              << "Error reading F.Position: Line 2: String expected, found Integer";
@@ -202,31 +199,32 @@ void DfmTest::readerFailsLoudly()
 
 void DfmTest::readerBuildsComponents()
 {
-    SmallForm form(nullptr, "object F: TForm\n"
-                            "  ClientWidth = 200\n"
-                            "  ClientHeight = 100\n"
-                            "  OnShow = FormShow\n"
-                            "  object a: TEdit\n"
-                            "    Left = 1\n"
-                            "    Top = 2\n"
-                            "    Width = 30\n"
-                            "    Height = 21\n"
-                            "    TabOrder = 1\n"
-                            "  end\n"
-                            "  object b: TComboBox\n"
-                            "    Style = csDropDownList\n"
-                            "    Sorted = True\n"
-                            "    Items.Strings = (\n"
-                            "      'b'\n"
-                            "      'a')\n"
-                            "    TabOrder = 0\n"
-                            "  end\n"
-                            "  object d: TOpenDialog\n"
-                            "    Filter = 'Base de Datos|*.gdb'\n"
-                            "    Left = 432\n"
-                            "    Top = 232\n"
-                            "  end\n"
-                            "end\n");
+    SmallForm form(nullptr,
+                   "object F: TForm\n"
+                   "  ClientWidth = 200\n"
+                   "  ClientHeight = 100\n"
+                   "  OnShow = FormShow\n"
+                   "  object a: TEdit\n"
+                   "    Left = 1\n"
+                   "    Top = 2\n"
+                   "    Width = 30\n"
+                   "    Height = 21\n"
+                   "    TabOrder = 1\n"
+                   "  end\n"
+                   "  object b: TComboBox\n"
+                   "    Style = csDropDownList\n"
+                   "    Sorted = True\n"
+                   "    Items.Strings = (\n"
+                   "      'b'\n"
+                   "      'a')\n"
+                   "    TabOrder = 0\n"
+                   "  end\n"
+                   "  object d: TOpenDialog\n"
+                   "    Filter = 'Base de Datos|*.gdb'\n"
+                   "    Left = 432\n"
+                   "    Top = 232\n"
+                   "  end\n"
+                   "end\n");
     QCOMPARE(form.Name(), QStringLiteral("F"));
     QCOMPARE(form.ComponentCount(), 3);
     auto* a = form.FindComponentAs<TEdit>("a");
@@ -247,28 +245,29 @@ void DfmTest::readerBuildsComponents()
 
 void DfmTest::readerReadsEnumerationsAndAnyCase()
 {
-    SmallForm form(nullptr, "object F: TForm\n"
-                            "  object v: TBevel\n"
-                            "    SHAPE = bsRightLine\n"
-                            "    style = bsRaised\n"
-                            "  end\n"
-                            "  object b: TComboBox\n"
-                            "    Style = csSimple\n"
-                            "  end\n"
-                            "  object s: TStatusBar\n"
-                            "    Panels = <\n"
-                            "      item\n"
-                            "        alignment = taRightJustify\n"
-                            "      end\n"
-                            "      item\n"
-                            "        Alignment = taCenter\n"
-                            "      end>\n"
-                            "  end\n"
-                            "  object d: TOpenDialog\n"
-                            "    FILTER = 'Base de Datos|*.gdb'\n"
-                            "    defaultext = 'gdb'\n"
-                            "  end\n"
-                            "end\n");
+    SmallForm form(nullptr,
+                   "object F: TForm\n"
+                   "  object v: TBevel\n"
+                   "    SHAPE = bsRightLine\n"
+                   "    style = bsRaised\n"
+                   "  end\n"
+                   "  object b: TComboBox\n"
+                   "    Style = csSimple\n"
+                   "  end\n"
+                   "  object s: TStatusBar\n"
+                   "    Panels = <\n"
+                   "      item\n"
+                   "        alignment = taRightJustify\n"
+                   "      end\n"
+                   "      item\n"
+                   "        Alignment = taCenter\n"
+                   "      end>\n"
+                   "  end\n"
+                   "  object d: TOpenDialog\n"
+                   "    FILTER = 'Base de Datos|*.gdb'\n"
+                   "    defaultext = 'gdb'\n"
+                   "  end\n"
+                   "end\n");
     auto* bevel = form.FindComponentAs<TBevel>("v");
     QCOMPARE(int(bevel->Shape()), int(TBevelShape::bsRightLine));
     QCOMPARE(int(bevel->Style()), int(TBevelStyle::bsRaised));

@@ -47,7 +47,11 @@ QByteArray iconFile(const QList<QByteArray>& images, quint8 directorySize = 8)
 // Palette: 0 black, 1 red, 2 green, 3 blue (blue, green, red, reserved each).
 QByteArray fourColours()
 {
-    QByteArray p = QByteArray::fromHex("00000000" "0000FF00" "00FF0000" "FF000000");
+    QByteArray p = QByteArray::fromHex(
+        "00000000"
+        "0000FF00"
+        "00FF0000"
+        "FF000000");
     return p + QByteArray(12 * 4, '\0');
 }
 
@@ -99,10 +103,10 @@ private slots:
         QTest::newRow("a cursor") << QByteArray(le16(0) + le16(2) + le16(1));
         QTest::newRow("no images") << QByteArray(le16(0) + le16(1) + le16(0));
         QTest::newRow("image past the end") << iconFile({sixteenColourImage()}).chopped(10);
-        QTest::newRow("compressed") << iconFile({bitmapImage(8, 2, 4, fourColours(), QByteArray(8, '\0'),
-                                                             QByteArray(8, '\0'), 2)});
-        QTest::newRow("5 bits per pixel") << iconFile({bitmapImage(8, 2, 5, {}, QByteArray(16, '\0'),
-                                                                   QByteArray(8, '\0'))});
+        QTest::newRow("compressed") << iconFile(
+            {bitmapImage(8, 2, 4, fourColours(), QByteArray(8, '\0'), QByteArray(8, '\0'), 2)});
+        QTest::newRow("5 bits per pixel")
+            << iconFile({bitmapImage(8, 2, 5, {}, QByteArray(16, '\0'), QByteArray(8, '\0'))});
     }
 
     void notAnIcon()

@@ -80,7 +80,7 @@ void TestBevelWidget::paintsPixels()
 
     const QImage image = window.grab(bevel->geometry()).toImage();
     QCOMPARE(image.size(), QSize(20, 10));
-    const QColor expected = expect == Shadow    ? QColor(128, 128, 128)
+    const QColor expected = expect == Shadow      ? QColor(128, 128, 128)
                             : expect == Highlight ? QColor(255, 255, 255)
                                                   : QColor(212, 208, 200);
     QCOMPARE(image.pixelColor(pixel).rgb(), expected.rgb());

@@ -71,10 +71,14 @@ void TestGlyphButton::layout_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("width");
-    QTest::newRow("OK") << "OK" << "OK" << 121;
-    QTest::newRow("access key") << "&Cancelar" << "Cancelar" << 121;
-    QTest::newRow("odd width") << "&Cancelar" << "Cancelar" << 120;
-    QTest::newRow("escaped ampersand") << "A&&B" << "A&B" << 121;
+    QTest::newRow("OK") << "OK"
+                        << "OK" << 121;
+    QTest::newRow("access key") << "&Cancelar"
+                                << "Cancelar" << 121;
+    QTest::newRow("odd width") << "&Cancelar"
+                               << "Cancelar" << 120;
+    QTest::newRow("escaped ampersand") << "A&&B"
+                                       << "A&B" << 121;
 }
 
 void TestGlyphButton::layout()

@@ -27,6 +27,8 @@ private slots:
 
 void TestPrefixComboBox::sortedOrder_data()
 {
+    // One row a case, laid out by hand.
+    // clang-format off
     QTest::addColumn<QStringList>("added");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<bool>("readBetween");
@@ -46,6 +48,7 @@ void TestPrefixComboBox::sortedOrder_data()
         QTest::newRow(qPrintable(QStringLiteral("%1, read after each add").arg(c.name)))
             << c.added << c.expected << true;
     }
+    // clang-format on
 }
 
 void TestPrefixComboBox::sortedOrder()
@@ -124,8 +127,7 @@ void TestPrefixComboBox::hundredThousandEntries()
     for (int i = 0; i < 100000; ++i) {
         seed = seed * 1103515245u + 12345u;
         // Short codes with many repeats and both letter cases.
-        const QString code = QString::number((seed >> 8) % 5000)
-            + QChar((seed & 1) ? 'a' : 'A');
+        const QString code = QString::number((seed >> 8) % 5000) + QChar((seed & 1) ? 'a' : 'A');
         added << code;
         combo.AddItemText(code);
     }
@@ -133,15 +135,16 @@ void TestPrefixComboBox::hundredThousandEntries()
 
     // Same as placing each entry as it came: a stable sort of the input.
     SortedStringModel reference;
-    std::stable_sort(added.begin(), added.end(), [&](const QString& a, const QString& b) {
-        return reference.LessThan(a, b);
-    });
+    std::stable_sort(added.begin(), added.end(),
+                     [&](const QString& a, const QString& b) { return reference.LessThan(a, b); });
     QCOMPARE(combo.StringModel()->Texts(), added);
     QCOMPARE(combo.currentIndex(), -1);
 }
 
 void TestPrefixComboBox::typedPrefix_data()
 {
+    // One row a case, laid out by hand.
+    // clang-format off
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QString>("keys");      // key@ms, blank separated; <BS> is Backspace
     QTest::addColumn<QString>("current");
@@ -167,6 +170,7 @@ void TestPrefixComboBox::typedPrefix_data()
     QTest::newRow("codes") << QStringList{"01", "02", "03", "11", "15"} << "1@0 5@10" << "15" << "15";
     QTest::newRow("blank is a character")
         << QStringList{"AB", "AB 1", "AB 2"} << "A@0 B@10 <SP>@20 2@30" << "AB 2" << "AB 2";
+    // clang-format on
 }
 
 void TestPrefixComboBox::typedPrefix()
@@ -221,10 +225,10 @@ void TestPrefixComboBox::popupKeys_data()
     QTest::addColumn<int>("closeKey");
     QTest::addColumn<int>("closeModifiers");
     QTest::newRow("F4, F4") << int(Qt::Key_F4) << 0 << int(Qt::Key_F4) << 0;
-    QTest::newRow("Alt+Down, Alt+Up")
-        << int(Qt::Key_Down) << int(Qt::AltModifier) << int(Qt::Key_Up) << int(Qt::AltModifier);
-    QTest::newRow("Alt+Up, Alt+Down")
-        << int(Qt::Key_Up) << int(Qt::AltModifier) << int(Qt::Key_Down) << int(Qt::AltModifier);
+    QTest::newRow("Alt+Down, Alt+Up") << int(Qt::Key_Down) << int(Qt::AltModifier) << int(Qt::Key_Up)
+                                      << int(Qt::AltModifier);
+    QTest::newRow("Alt+Up, Alt+Down") << int(Qt::Key_Up) << int(Qt::AltModifier) << int(Qt::Key_Down)
+                                      << int(Qt::AltModifier);
 }
 
 void TestPrefixComboBox::popupKeys()

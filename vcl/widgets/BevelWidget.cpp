@@ -20,8 +20,7 @@ void vertical(QPainter& p, const QColor& c, int x, int y1, int y2)
 // The outline of the rectangle with corners (l,t) and (r,b), both inclusive:
 // the left and top edges in topLeft, the right and bottom edges in bottomRight.
 // The top-right corner goes to bottomRight and the bottom-left one to topLeft.
-void bevelRect(QPainter& p, const QColor& topLeft, const QColor& bottomRight,
-               int l, int t, int r, int b)
+void bevelRect(QPainter& p, const QColor& topLeft, const QColor& bottomRight, int l, int t, int r, int b)
 {
     vertical(p, topLeft, l, t, b);
     horizontal(p, topLeft, l, r - 1, t);
@@ -53,7 +52,7 @@ void BevelWidget::SetStyle(BevelStyle style)
     update();
 }
 
-void BevelWidget::paintEvent(QPaintEvent *)
+void BevelWidget::paintEvent(QPaintEvent*)
 {
     const QColor shadow = palette().color(QPalette::Dark);
     const QColor highlight = palette().color(QPalette::Light);
@@ -66,9 +65,7 @@ void BevelWidget::paintEvent(QPaintEvent *)
 
     QPainter p(this);
     switch (shape_) {
-    case BevelShape::Box:
-        bevelRect(p, c1, c2, 0, 0, w - 1, h - 1);
-        break;
+    case BevelShape::Box: bevelRect(p, c1, c2, 0, 0, w - 1, h - 1); break;
     case BevelShape::Frame:
         // Two offset rectangles of one colour each: the outer shade first,
         // then the other one over it, one pixel up and left.
@@ -91,7 +88,6 @@ void BevelWidget::paintEvent(QPaintEvent *)
         vertical(p, c1, w - 2, 0, h - 1);
         vertical(p, c2, w - 1, 0, h - 1);
         break;
-    case BevelShape::Spacer:
-        break;
+    case BevelShape::Spacer: break;
     }
 }

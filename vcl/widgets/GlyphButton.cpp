@@ -13,8 +13,7 @@ namespace {
 // One image of the strip, with the transparent colour's pixels cleared.
 QPixmap glyphAt(const QImage& strip, int index, int glyphWidth, QRgb transparent)
 {
-    QImage image = strip.copy(index * glyphWidth, 0, glyphWidth, strip.height())
-                       .convertToFormat(QImage::Format_ARGB32);
+    QImage image = strip.copy(index * glyphWidth, 0, glyphWidth, strip.height()).convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
@@ -71,8 +70,7 @@ void GlyphButton::rebuildPixmaps()
     if (numGlyphs_ >= 2)
         disabledGlyph_ = glyphAt(bitmap_, 1, w, transparent);
     else
-        disabledGlyph_ = embossed(enabledGlyph_, palette().color(QPalette::Dark),
-                                   palette().color(QPalette::Light));
+        disabledGlyph_ = embossed(enabledGlyph_, palette().color(QPalette::Dark), palette().color(QPalette::Light));
 }
 
 void GlyphButton::SetCaption(const QString& caption)
@@ -156,7 +154,7 @@ QSize GlyphButton::minimumSizeHint() const
     return sizeHint();
 }
 
-void GlyphButton::paintEvent(QPaintEvent *)
+void GlyphButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     QStyleOptionButton opt;
@@ -175,8 +173,7 @@ void GlyphButton::paintEvent(QPaintEvent *)
         p.drawPixmap(GlyphRect().topLeft() + shift, glyph);
 
     if (!caption_.isEmpty()) {
-        const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine
-                          | Qt::TextDontClip;
+        const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine | Qt::TextDontClip;
         const QRect r = CaptionRect().translated(shift);
         if (isEnabled()) {
             p.setPen(palette().color(QPalette::ButtonText));

@@ -3,8 +3,8 @@
 #include "widgets/SortedStringModel.h"
 
 #include <QAbstractItemView>
-#include <QElapsedTimer>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QProxyStyle>

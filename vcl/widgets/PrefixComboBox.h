@@ -25,7 +25,7 @@ class SortedStringModel;
 class PrefixComboBox : public QComboBox {
     Q_OBJECT
 public:
-    using Clock = std::function<qint64()>;   // milliseconds, monotonic
+    using Clock = std::function<qint64()>;  // milliseconds, monotonic
     static constexpr qint64 PrefixTimeoutMs = 500;
 
     explicit PrefixComboBox(QWidget* parent = nullptr);

@@ -19,8 +19,7 @@ QLocale defaultCollationLocale()
 
 }  // namespace
 
-SortedStringModel::SortedStringModel(QObject* parent)
-    : QAbstractListModel(parent), collator_(defaultCollationLocale())
+SortedStringModel::SortedStringModel(QObject* parent) : QAbstractListModel(parent), collator_(defaultCollationLocale())
 {
     collator_.setCaseSensitivity(Qt::CaseInsensitive);
     collator_.setNumericMode(false);
@@ -63,9 +62,8 @@ void SortedStringModel::sortAll()
     std::vector<int> order(entries_.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-        return entries_[a].key.compare(entries_[b].key) < 0;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int a, int b) { return entries_[a].key.compare(entries_[b].key) < 0; });
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRowOf(order.size());
@@ -102,10 +100,13 @@ void SortedStringModel::scheduleFlush()
         return;
     flushScheduled_ = true;
     // A view must never paint a list with entries still queued.
-    QMetaObject::invokeMethod(this, [this] {
-        flushScheduled_ = false;
-        flushPending();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            flushScheduled_ = false;
+            flushPending();
+        },
+        Qt::QueuedConnection);
 }
 
 void SortedStringModel::Flush()

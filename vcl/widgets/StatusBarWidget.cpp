@@ -1,7 +1,7 @@
 #include "widgets/StatusBarWidget.h"
 
-#include <QPainter>
 #include <qdrawutil.h>
+#include <QPainter>
 
 namespace {
 // Space above the panels and between two of them, as the classic status bar leaves.
@@ -63,7 +63,7 @@ QSize StatusBarWidget::sizeHint() const
     return QSize(200, fontMetrics().height() + TopGap + 2 * TextMargin);
 }
 
-void StatusBarWidget::paintEvent(QPaintEvent *)
+void StatusBarWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     for (int i = 0; i < panels_.size(); ++i) {

@@ -89,17 +89,20 @@ private slots:
 
         QTest::newRow("client library missing")
             << QStringLiteral(PROBE_NOLIB) << 1
-            << QStringLiteral("Application Error\\|stop\\|Exception EIBClientError in module kolvane_probe_nolib at %1\\.\r\n"
-                              "InterBase library gds32\\.dll not found in the path\\. Please install InterBase to use "
-                              "this functionality\\.\r\n")
+            << QStringLiteral(
+                   "Application Error\\|stop\\|Exception EIBClientError in module kolvane_probe_nolib at %1\\.\r\n"
+                   "InterBase library gds32\\.dll not found in the path\\. Please install InterBase to use "
+                   "this functionality\\.\r\n")
                    .arg(Address)
             << false;
 
-        const QString missingEntry = QStringLiteral("%1: undefined symbol: isc_attach_database").arg(PROBE_NOENTRY_CLIENT);
+        const QString missingEntry =
+            QStringLiteral("%1: undefined symbol: isc_attach_database").arg(PROBE_NOENTRY_CLIENT);
         QTest::newRow("client library without entry points")
             << QStringLiteral(PROBE_NOENTRY) << 1
-            << QStringLiteral("Application Error\\|stop\\|Exception EOSError in module kolvane_probe_noentry at %1\\.\r\n"
-                              "System Error\\.  Code: 127\\.\r\n%2\\.\r\n")
+            << QStringLiteral(
+                   "Application Error\\|stop\\|Exception EOSError in module kolvane_probe_noentry at %1\\.\r\n"
+                   "System Error\\.  Code: 127\\.\r\n%2\\.\r\n")
                    .arg(Address, QRegularExpression::escape(missingEntry))
             << false;
     }
@@ -113,7 +116,8 @@ private slots:
 
         const ProbeRun run = runProbe(program);
         QVERIFY2(run.finished, "the program did not end");
-        QVERIFY2(run.exitCode == exitCode, qPrintable(QStringLiteral("exit code %1\n%2").arg(run.exitCode).arg(run.stderrText)));
+        QVERIFY2(run.exitCode == exitCode,
+                 qPrintable(QStringLiteral("exit code %1\n%2").arg(run.exitCode).arg(run.stderrText)));
         if (boxPattern.isEmpty()) {
             QVERIFY2(run.boxes.isEmpty(), qPrintable(run.boxes.join(QLatin1Char('\n'))));
         } else {
@@ -141,9 +145,11 @@ private slots:
         const ProbeRun run = runProbe(QStringLiteral(PROBE_STORE), root);
 
         QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.stderrText));
-        QCOMPARE(run.boxes, QStringList{QStringLiteral("TARVIX BREKSO - Kolvane|none|Proceso Terminado Correctamente  ")});
-        QCOMPARE(TestDatabase::numeroActual(root + QStringLiteral("/data/ferreteria.fdb"), QStringLiteral("01")).toInt(),
-                 4321);
+        QCOMPARE(run.boxes,
+                 QStringList{QStringLiteral("TARVIX BREKSO - Kolvane|none|Proceso Terminado Correctamente  ")});
+        QCOMPARE(
+            TestDatabase::numeroActual(root + QStringLiteral("/data/ferreteria.fdb"), QStringLiteral("01")).toInt(),
+            4321);
     }
 };
 
