@@ -71,8 +71,8 @@ private slots:
     void persistentFieldBinding();
     void stringFieldReading_data();
     void stringFieldReading();
-    void unicodeColumnsReadAsCharacters_data();
-    void unicodeColumnsReadAsCharacters();
+    void columnsReadByCharacterSet_data();
+    void columnsReadByCharacterSet();
     void resultColumnFields();
     void fetchesOnDemand();
     void cachedRowsReadBack_data();
@@ -188,7 +188,7 @@ void TestDataSet::stringFieldReading()
 
 // In a UTF8 database: a Unicode column reads as its characters in Windows-1252 and is measured
 // in characters; a NONE column keeps its bytes.
-void TestDataSet::unicodeColumnsReadAsCharacters_data()
+void TestDataSet::columnsReadByCharacterSet_data()
 {
     // One row a case, laid out by hand.
     // clang-format off
@@ -217,10 +217,16 @@ void TestDataSet::unicodeColumnsReadAsCharacters_data()
                                              << QString::fromUtf8("ñ") << QByteArray("\xF1         ") << "";
     QTest::newRow("NONE keeps its bytes") << "CODIGO" << "VARCHAR(10) CHARACTER SET NONE"
                                           << QString::fromUtf8("ñ") << QByteArray("\xC3\xB1") << "";
+    QTest::newRow("WIN1252 keeps its bytes") << "CODIGO" << "VARCHAR(10) CHARACTER SET WIN1252"
+                                             << QString::fromUtf8("ñ€") << QByteArray("\xF1\x80") << "";
+    QTest::newRow("WIN1252 CHAR padded") << "CODIGO" << "CHAR(10) CHARACTER SET WIN1252"
+                                         << QString::fromUtf8("ñ") << QByteArray("\xF1         ") << "";
+    QTest::newRow("ISO8859_1 keeps its bytes") << "CODIGO" << "VARCHAR(10) CHARACTER SET ISO8859_1"
+                                               << QString::fromUtf8("Ñú") << QByteArray("\xD1\xFA") << "";
     // clang-format on
 }
 
-void TestDataSet::unicodeColumnsReadAsCharacters()
+void TestDataSet::columnsReadByCharacterSet()
 {
     QFETCH(QString, column);
     QFETCH(QString, type);

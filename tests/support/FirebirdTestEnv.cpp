@@ -16,6 +16,25 @@ namespace {
 
 const QString CataloguePath = QStringLiteral("C:\\tarvix\\contabilidad\\empresas.gdb");
 
+// The shared root's character-set module in a process root. The engine refuses a module that a
+// symbolic link places in the root, so each file is linked hard (the roots share a file system)
+// or else copied.
+bool ShareCharacterSets(const QString& sharedRoot, const QString& processRoot)
+{
+    const QDir from(sharedRoot + QStringLiteral("/intl"));
+    if (!from.exists())
+        return true;  // a root without the module: columns in other sets cannot be read there
+    QDir(processRoot).mkpath(QStringLiteral("intl"));
+    for (const QString& name : from.entryList(QDir::Files)) {
+        const QString source = from.filePath(name);
+        const QString target = processRoot + QStringLiteral("/intl/") + name;
+        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0 &&
+            !QFile::copy(source, target))
+            return false;
+    }
+    return true;
+}
+
 QString AliasLine(const QString& alias, const QString& file)
 {
     return alias + QStringLiteral(" = ") + file + QLatin1Char('\n');
@@ -83,6 +102,10 @@ void FirebirdTestEnv::setUp()
     }
     processRoot_ = dir_->path();
     QDir(processRoot_).mkpath(QStringLiteral("scratch"));
+    if (!ShareCharacterSets(sharedRoot_, processRoot_)) {
+        reason_ = QStringLiteral("cannot give %1 the character-set module").arg(processRoot_);
+        return;
+    }
 
     localServerPort_ = port_;
     catalogueFile_ = processRoot_ + QStringLiteral("/empresas.fdb");
