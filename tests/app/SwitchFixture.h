@@ -2,7 +2,7 @@
 // What the suites of the company switch share: two company databases whose numbers are put
 // back after every test, a fresh catalogue under each window, and the moves of the operator
 // that switch the connection.
-// Its slots are the set-up of the suites (QtTest runs no other slot of a base class).
+// Its only slots are the suites' set-up: QtTest would run any other slot of a base class as a test.
 #include "TestDatabase.h"
 #include "WindowFixture.h"
 

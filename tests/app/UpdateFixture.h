@@ -1,7 +1,7 @@
 #pragma once
 // What the suites of the OK button share: one company database, put back after every test,
 // and the window's boxes filled and OK clicked as the operator does it.
-// Its slots are the set-up of the suites (QtTest runs no other slot of a base class).
+// Its only slots are the suites' set-up: QtTest would run any other slot of a base class as a test.
 #include "TestDatabase.h"
 #include "WindowFixture.h"
 
