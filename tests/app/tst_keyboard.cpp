@@ -1,6 +1,7 @@
 // Walking the real window with the keyboard: Enter and the arrows beside the dialog keys, the
 // exit handlers the moves run, the clicks the keys give, and the order in which a posted focus
 // request is handled.
+// One file beyond the usual length: every table drives the one window, log and notation of keys, set-up and state.
 #include "TestDatabase.h"
 #include "WindowFixture.h"
 

@@ -1,27 +1,12 @@
 // Switching the company connection: when leaving the company box switches, which catalogue
-// row a code finds, the connection string a row gives, and what the operator sees when the
-// company's database cannot be reached.
-#include "TestDatabase.h"
-#include "WindowFixture.h"
+// row a code finds, and the connection string a row gives.
+#include "SwitchFixture.h"
 
 #include "IBCustomDataSet.h"
-#include "IBDatabase.h"
 #include "IBFields.h"
 #include "IBQuery.h"
-#include "Sys.h"
-
-#include <QFile>
 
 namespace {
-
-const QString Tipo = QStringLiteral("01");
-constexpr int InitialNumber = 100;
-
-QVariantMap Row(const QVariant& codigo, const QVariant& basedatos, const QVariant& conexion = QStringLiteral("L"),
-                const QVariant& remota = QVariant())
-{
-    return QVariantMap{{"CODIGO", codigo}, {"BASEDATOS", basedatos}, {"CONEXION", conexion}, {"REMOTA", remota}};
-}
 
 QList<ColumnDef> ColumnsWith(QList<ColumnDef> columns, const QString& name, const QString& type)
 {
@@ -31,58 +16,12 @@ QList<ColumnDef> ColumnsWith(QList<ColumnDef> columns, const QString& name, cons
     return columns;
 }
 
-// "127.0.0.1/<port>" of a loopback port nothing listens on.
-QString ClosedServer()
-{
-    return QStringLiteral("127.0.0.1/%1").arg(FirebirdTestEnv::instance().closedPort());
-}
-
 }  // namespace
 
-class CompanySwitch : public QObject {
+class CompanySwitch : public SwitchFixture {
     Q_OBJECT
 
-    QString companyA_;
-    QString companyB_;
-    std::unique_ptr<TFmain> window_;
-    MessageRecorder* boxes_ = nullptr;
     int nextNumber_ = 1000;
-
-    // A fresh catalogue and a shown window over it, the fill's boxes (none) already checked.
-    void openWindow(const QList<QVariantMap>& rows, const QList<ColumnDef>& columns = TestDatabase::catalogueColumns(),
-                    const QString& characterSet = QStringLiteral("NONE"))
-    {
-        window_.reset();
-        QFile::remove(FirebirdTestEnv::instance().catalogueFile());
-        TestDatabase::createCatalogue(FirebirdTestEnv::instance().catalogueFile(), columns, rows, characterSet);
-        window_ = WindowFixture::create();
-        WindowFixture::show(*window_);
-        QCOMPARE(boxes_->texts(), QStringList{});
-    }
-
-    // Selects the entry whose text is exactly `code` (the box's own search ignores case);
-    // `occurrence` picks among equal entries.
-    void select(const QString& code, int occurrence = 0)
-    {
-        const QStringList items = window_->cbodatos->Items()->ToStringList();
-        int index = -1;
-        for (int i = 0; i < items.size() && index < 0; ++i)
-            if (items.at(i) == code && occurrence-- == 0)
-                index = i;
-        QVERIFY2(index >= 0, qPrintable(code));
-        window_->cbodatos->SetItemIndex(index);
-        QCOMPARE(window_->cbodatos->Text(), code);
-    }
-
-    // The focus into the company box and out of it again by Tab, as the operator does.
-    void leaveCompanyBox()
-    {
-        window_->cbodatos->SetFocus();
-        QCOMPARE(window_->ActiveControl(), window_->cbodatos);
-        WindowFixture::pressKey(Qt::Key_Tab);
-    }
-
-    void click(TControl* control) { WindowFixture::click(control); }
 
     // An update left pending in the company transaction, as the OK button leaves one.
     int makePendingUpdate()
@@ -106,43 +45,7 @@ class CompanySwitch : public QObject {
         return value;
     }
 
-    // The committed number, read by a second attachment.
-    static int committedNumber(const QString& path) { return TestDatabase::numeroActual(path, Tipo).toInt(); }
-
-    std::string name(const QString& path) const { return path.toStdString(); }
-
-    void verifyConnectionMessage(int count = 1)
-    {
-        QCOMPARE(boxes_->texts(), QStringList(count, FmainMessages::CompanyConnectionFailed));
-        for (const TMessageBoxRequest& box : boxes_->boxes) {
-            QCOMPARE(box.caption, WindowFixture::Title);
-            QCOMPARE(box.icon, TMsgIcon::None);
-        }
-    }
-
 private slots:
-    void initTestCase()
-    {
-        KOLVANE_REQUIRE_FIREBIRD();
-        WindowFixture::initEnvironment();
-        companyA_ = FirebirdTestEnv::instance().scratchPath(QStringLiteral("company-a"));
-        companyB_ = FirebirdTestEnv::instance().scratchPath(QStringLiteral("company-b"));
-        TestDatabase::createCompany(companyA_, {{Tipo, InitialNumber}, {"02", 7}});
-        TestDatabase::createCompany(companyB_, {{Tipo, InitialNumber}, {"02", 7}});
-    }
-
-    void init() { boxes_ = new MessageRecorder; }
-    void cleanup()
-    {
-        window_.reset();  // commits what a test left pending, and lets go of the files
-        delete boxes_;
-        boxes_ = nullptr;
-        TestDatabase::execute(companyA_,
-                              QStringLiteral("update tiposfiscales set numeroactual = %1;").arg(InitialNumber));
-        TestDatabase::execute(companyB_,
-                              QStringLiteral("update tiposfiscales set numeroactual = %1;").arg(InitialNumber));
-    }
-
     // ---- when leaving the box switches
 
     void leavingRightAfterStartTouchesNothing()
@@ -374,156 +277,6 @@ private slots:
         QCOMPARE(readThroughBeta("select mon$remote_protocol as v from mon$attachments "
                                  "where mon$attachment_id = current_connection"),
                  protocol);
-    }
-
-    // ---- a company that cannot be reached
-
-    void unreachableCompany_data()
-    {
-        QTest::addColumn<bool>("missingFile");  // else a closed loopback port
-        QTest::addColumn<QString>("move");      // how the focus leaves the box
-        QTest::addColumn<QString>("focusAfter");
-
-        for (bool missingFile : {false, true}) {
-            const char* kind = missingFile ? "missing file" : "closed port";
-            QTest::addRow("%s, Tab", kind) << missingFile << "tab"
-                                           << "btok";
-            QTest::addRow("%s, click on the number box", kind) << missingFile << "click edit"
-                                                               << "ednumeroactual";
-            QTest::addRow("%s, click on OK", kind) << missingFile << "click ok"
-                                                   << "btok";
-        }
-    }
-
-    void unreachableCompany()
-    {
-        QFETCH(bool, missingFile);
-        QFETCH(QString, move);
-        QFETCH(QString, focusAfter);
-
-        const QString missing = FirebirdTestEnv::instance().scratchPath(QStringLiteral("later"));
-        const QString closed = ClosedServer();
-        const QString target = missingFile ? missing : closed + ":" + companyA_;
-        openWindow({missingFile ? Row("1", missing) : Row("1", companyA_, "R", closed)});
-        // What OK would need to write, so that a click that went on would show its own message.
-        window_->edtipofiscal->SetItemIndex(0);
-        window_->ednumeroactual->SetText("55");
-
-        select("1");
-        if (move == "tab") {
-            leaveCompanyBox();
-        } else {
-            window_->cbodatos->SetFocus();
-            click(move == "click ok" ? static_cast<TControl*>(window_->btok) : window_->ednumeroactual);
-        }
-
-        verifyConnectionMessage();
-        QCOMPARE(window_->ActiveControl()->Name(), focusAfter);
-        QVERIFY(!window_->beta->Connected());
-        QCOMPARE(window_->beta->DatabaseName(), name(target));
-        QCOMPARE(committedNumber(companyA_), InitialNumber);
-
-        // The next exit tries again; it connects once the database is there.
-        if (missingFile)
-            TestDatabase::createCompany(missing, {{Tipo, 3}});
-        leaveCompanyBox();
-        if (missingFile) {
-            verifyConnectionMessage(1);
-            QVERIFY(window_->beta->Connected());
-            QCOMPARE(window_->beta->DatabaseName(), name(missing));
-        } else {
-            verifyConnectionMessage(2);
-            QVERIFY(!window_->beta->Connected());
-        }
-    }
-
-    // ---- a code that no row has
-
-    void okWithoutMatchingRowWritesNowhere_data()
-    {
-        QTest::addColumn<bool>("nullCodeFirst");  // else no entry is picked
-        QTest::newRow("nothing picked") << false;
-        QTest::newRow("entry of a null code") << true;
-    }
-
-    void okWithoutMatchingRowWritesNowhere()
-    {
-        QFETCH(bool, nullCodeFirst);
-        openWindow({Row(nullCodeFirst ? QVariant() : QVariant("1"), companyA_), Row("2", companyB_)});
-        if (nullCodeFirst)
-            window_->cbodatos->SetItemIndex(0);
-        QCOMPARE(window_->cbodatos->Text(), QString());
-        window_->edtipofiscal->SetItemIndex(0);
-        window_->ednumeroactual->SetText("77");
-
-        click(window_->btok);
-
-        verifyConnectionMessage();
-        QVERIFY(!window_->beta->Connected());
-        QCOMPARE(committedNumber(companyA_), InitialNumber);
-        QCOMPARE(committedNumber(companyB_), InitialNumber);
-    }
-
-    void unknownCodeConnectsNothing()
-    {
-        openWindow({Row("1", companyA_)});
-        QVERIFY_THROWS_EXCEPTION(EAbort, window_->ConectarEmpresa("9"));
-        verifyConnectionMessage();
-        QVERIFY(!window_->beta->Connected());
-    }
-
-    void emptyCodeRowMatchesEmptyText_data()
-    {
-        QTest::addColumn<QString>("code");
-        QTest::newRow("empty") << "";
-        QTest::newRow("blanks") << "   ";
-    }
-
-    void emptyCodeRowMatchesEmptyText()
-    {
-        QFETCH(QString, code);
-        // The null code comes first and matches nothing; the empty one is found.
-        openWindow({Row(QVariant(), companyA_), Row(code, companyB_)});
-        window_->edtipofiscal->SetItemIndex(0);
-        window_->ednumeroactual->SetText("77");
-
-        click(window_->btok);
-
-        QCOMPARE(boxes_->texts(), QStringList{FmainMessages::UpdateDone});
-        QCOMPARE(window_->beta->DatabaseName(), name(companyB_));
-        QCOMPARE(committedNumber(companyB_), 77);
-        QCOMPARE(committedNumber(companyA_), InitialNumber);
-    }
-
-    // ---- Cancel clicked while the company box has the focus
-
-    void cancelClickSwitchesFirst_data()
-    {
-        QTest::addColumn<bool>("reachable");
-        QTest::newRow("reachable: the window closes") << true;
-        QTest::newRow("unreachable: the click has no effect") << false;
-    }
-
-    void cancelClickSwitchesFirst()
-    {
-        QFETCH(bool, reachable);
-        const QString path = reachable ? companyA_ : FirebirdTestEnv::instance().scratchPath(QStringLiteral("none"));
-        openWindow({Row("1", path)});
-        select("1");
-        window_->cbodatos->SetFocus();
-
-        click(window_->btcancelar);
-
-        QCOMPARE(window_->beta->DatabaseName(), name(path));
-        if (reachable) {
-            QCOMPARE(boxes_->texts(), QStringList{});
-            QVERIFY(window_->beta->Connected());
-            QVERIFY(!window_->Visible());
-        } else {
-            verifyConnectionMessage();
-            QVERIFY(window_->Visible());
-            QVERIFY(window_->Widget()->isVisible());
-        }
     }
 };
 
