@@ -65,20 +65,31 @@ QStringList textsOf(TComponent* component)
     return {};
 }
 
-// Every visible control: name, class, bounds at the design resolution.
+// Every visible control: name, class, bounds at the design resolution, texts or items, tab order
+// (-1: drawn on the window, never focused), tab stop, font.
 struct ControlRow {
     const char* name;
     const char* className;
-    int left, top, width, height;
+    QRect bounds;
+    QStringList texts;
+    int tabOrder;
+    bool tabStop;
+    FontKind font;
 };
 const ControlRow Controls[] = {
-    {"Bevel2", "TBevel", 7, 196, 460, 124},          {"Bevel1", "TBevel", 8, 336, 458, 50},
-    {"Label3", "TLabel", 18, 212, 100, 13},          {"Label1", "TLabel", 18, 248, 76, 13},
-    {"Label5", "TLabel", 18, 288, 107, 13},          {"btok", "TBitBtn", 25, 346, 121, 34},
-    {"btcancelar", "TBitBtn", 318, 346, 121, 34},    {"bar1", "TStatusBar", 0, 402, 472, 19},
-    {"cbodatos", "TComboBox", 131, 208, 297, 21},    {"ednumeroactual", "TEdit", 131, 284, 153, 21},
-    {"edtipofiscal", "TComboBox", 132, 246, 61, 21}, {"eddatos", "TEdit", 233, 360, 0, 21},
-    {"ListBox1", "TListBox", 8, 7, 459, 178},
+    {"Bevel2", "TBevel", {7, 196, 460, 124}, {}, -1, false, FontKind::None},
+    {"Bevel1", "TBevel", {8, 336, 458, 50}, {}, -1, false, FontKind::None},
+    {"Label3", "TLabel", {18, 212, 100, 13}, {"BASE DE DATOS"}, -1, false, FontKind::Label},
+    {"Label1", "TLabel", {18, 248, 76, 13}, {"TIPO FISCAL"}, -1, false, FontKind::Label},
+    {"Label5", "TLabel", {18, 288, 107, 13}, {"NUMERO ACTUAL"}, -1, false, FontKind::Label},
+    {"btok", "TBitBtn", {25, 346, 121, 34}, {"OK"}, 2, true, FontKind::Window},
+    {"btcancelar", "TBitBtn", {318, 346, 121, 34}, {"&Cancelar"}, 3, true, FontKind::Window},
+    {"bar1", "TStatusBar", {0, 402, 472, 19}, {QString()}, 4, false, FontKind::None},
+    {"cbodatos", "TComboBox", {131, 208, 297, 21}, {}, 1, true, FontKind::Window},
+    {"ednumeroactual", "TEdit", {131, 284, 153, 21}, {QString()}, 0, true, FontKind::Window},
+    {"edtipofiscal", "TComboBox", {132, 246, 61, 21}, FiscalTypes, 5, true, FontKind::Window},
+    {"eddatos", "TEdit", {233, 360, 0, 21}, {QString()}, 6, true, FontKind::Window},
+    {"ListBox1", "TListBox", {8, 7, 459, 178}, InstructionLines, 7, true, FontKind::List},
 };
 
 int scaledBy16(int value)
@@ -106,23 +117,9 @@ private slots:
         QTest::addColumn<bool>("tabStop");
         QTest::addColumn<FontKind>("font");
 
-        auto row = [](const char* name, const char* cls, QRect bounds, QStringList texts, int tab, bool stop,
-                      FontKind font) {
-            QTest::newRow(name) << QString::fromLatin1(cls) << bounds << texts << tab << stop << font;
-        };
-        row("Bevel2", "TBevel", {7, 196, 460, 124}, {}, -1, false, FontKind::None);
-        row("Bevel1", "TBevel", {8, 336, 458, 50}, {}, -1, false, FontKind::None);
-        row("Label3", "TLabel", {18, 212, 100, 13}, {"BASE DE DATOS"}, -1, false, FontKind::Label);
-        row("Label1", "TLabel", {18, 248, 76, 13}, {"TIPO FISCAL"}, -1, false, FontKind::Label);
-        row("Label5", "TLabel", {18, 288, 107, 13}, {"NUMERO ACTUAL"}, -1, false, FontKind::Label);
-        row("btok", "TBitBtn", {25, 346, 121, 34}, {"OK"}, 2, true, FontKind::Window);
-        row("btcancelar", "TBitBtn", {318, 346, 121, 34}, {"&Cancelar"}, 3, true, FontKind::Window);
-        row("bar1", "TStatusBar", {0, 402, 472, 19}, {QString()}, 4, false, FontKind::None);
-        row("cbodatos", "TComboBox", {131, 208, 297, 21}, {}, 1, true, FontKind::Window);
-        row("ednumeroactual", "TEdit", {131, 284, 153, 21}, {QString()}, 0, true, FontKind::Window);
-        row("edtipofiscal", "TComboBox", {132, 246, 61, 21}, FiscalTypes, 5, true, FontKind::Window);
-        row("eddatos", "TEdit", {233, 360, 0, 21}, {QString()}, 6, true, FontKind::Window);
-        row("ListBox1", "TListBox", {8, 7, 459, 178}, InstructionLines, 7, true, FontKind::List);
+        for (const ControlRow& c : Controls)
+            QTest::newRow(c.name) << QString::fromLatin1(c.className) << c.bounds << c.texts << c.tabOrder << c.tabStop
+                                  << c.font;
     }
 
     void controls()
@@ -264,9 +261,10 @@ private slots:
         for (const ControlRow& row : Controls) {
             auto* control = dynamic_cast<TControl*>(window->FindComponent(QString::fromLatin1(row.name)));
             QVERIFY(control);
-            const int left = scaledBy16(row.left), top = scaledBy16(row.top);
-            int width = scaledBy16(row.left + row.width) - left;
-            int height = scaledBy16(row.top + row.height) - top;
+            const QRect& r = row.bounds;
+            const int left = scaledBy16(r.left()), top = scaledBy16(r.top());
+            int width = scaledBy16(r.left() + r.width()) - left;
+            int height = scaledBy16(r.top() + r.height()) - top;
             // One-line boxes keep the height their font gives them: the text and 8 pixels.
             if (dynamic_cast<TEdit*>(control) || dynamic_cast<TComboBox*>(control))
                 height = 16 + 8;
