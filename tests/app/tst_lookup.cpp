@@ -118,21 +118,21 @@ private slots:
 
     void showsTheNumber_data()
     {
+        // One row a case, laid out by hand.
+        // clang-format off
         QTest::addColumn<bool>("throughServer");
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<QString>("shown");
         AddLocations("number", [](const QString& row, bool tcp) {
-            QTest::newRow(qPrintable(row)) << tcp << "01"
-                                           << "100";
+            QTest::newRow(qPrintable(row)) << tcp << "01" << "100";
         });
         AddLocations("negative", [](const QString& row, bool tcp) {
-            QTest::newRow(qPrintable(row)) << tcp << "03"
-                                           << "-42";
+            QTest::newRow(qPrintable(row)) << tcp << "03" << "-42";
         });
         AddLocations("null", [](const QString& row, bool tcp) {
-            QTest::newRow(qPrintable(row)) << tcp << "02"
-                                           << "";
+            QTest::newRow(qPrintable(row)) << tcp << "02" << "";
         });
+        // clang-format on
     }
 
     void showsTheNumber()

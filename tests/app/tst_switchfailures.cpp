@@ -12,19 +12,19 @@ private slots:
 
     void unreachableCompany_data()
     {
+        // One row a case, laid out by hand.
+        // clang-format off
         QTest::addColumn<bool>("missingFile");  // else a closed loopback port
         QTest::addColumn<QString>("move");      // how the focus leaves the box
         QTest::addColumn<QString>("focusAfter");
 
         for (bool missingFile : {false, true}) {
             const char* kind = missingFile ? "missing file" : "closed port";
-            QTest::addRow("%s, Tab", kind) << missingFile << "tab"
-                                           << "btok";
-            QTest::addRow("%s, click on the number box", kind) << missingFile << "click edit"
-                                                               << "ednumeroactual";
-            QTest::addRow("%s, click on OK", kind) << missingFile << "click ok"
-                                                   << "btok";
+            QTest::addRow("%s, Tab", kind) << missingFile << "tab" << "btok";
+            QTest::addRow("%s, click on the number box", kind) << missingFile << "click edit" << "ednumeroactual";
+            QTest::addRow("%s, click on OK", kind) << missingFile << "click ok" << "btok";
         }
+        // clang-format on
     }
 
     void unreachableCompany()

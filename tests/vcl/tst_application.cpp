@@ -134,22 +134,19 @@ void ApplicationTest::cleanup()
 
 void ApplicationTest::handleException_data()
 {
+    // One row a case, laid out by hand.
+    // clang-format off
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
     QTest::newRow("silent abort") << 0 << "" << QString();
-    QTest::newRow("dot appended") << 1 << "Cannot connect"
-                                  << "Cannot connect.";
-    QTest::newRow("dot kept") << 1 << "Cannot connect."
-                              << "Cannot connect.";
-    QTest::newRow("blank sorts before dot") << 1 << "Proceso  "
-                                            << "Proceso  ";
-    QTest::newRow("digit sorts after dot") << 1 << "Code 7"
-                                           << "Code 7.";
-    QTest::newRow("empty message") << 1 << ""
-                                   << "";
-    QTest::newRow("std exception") << 2 << "bad thing"
-                                   << "bad thing.";
+    QTest::newRow("dot appended") << 1 << "Cannot connect" << "Cannot connect.";
+    QTest::newRow("dot kept") << 1 << "Cannot connect." << "Cannot connect.";
+    QTest::newRow("blank sorts before dot") << 1 << "Proceso  " << "Proceso  ";
+    QTest::newRow("digit sorts after dot") << 1 << "Code 7" << "Code 7.";
+    QTest::newRow("empty message") << 1 << "" << "";
+    QTest::newRow("std exception") << 2 << "bad thing" << "bad thing.";
+    // clang-format on
 }
 
 void ApplicationTest::handleException()
@@ -178,18 +175,18 @@ void ApplicationTest::handleException()
 
 void ApplicationTest::lastResortReport_data()
 {
+    // One row a case, laid out by hand.
+    // clang-format off
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("tail");
     QTest::newRow("half-built window") << 0 << "EIBClientError"
                                        << "InterBase library gds32.dll not found in the path. Please install "
                                           "InterBase to use this functionality.\r\n";
-    QTest::newRow("message with dot") << 1 << "EReadError"
-                                      << "Class TX not found.\r\n";
-    QTest::newRow("empty message") << 2 << "EAbort"
-                                   << "\r\n";
-    QTest::newRow("foreign exception") << 3 << "runtime_error"
-                                       << "boom.\r\n";
+    QTest::newRow("message with dot") << 1 << "EReadError" << "Class TX not found.\r\n";
+    QTest::newRow("empty message") << 2 << "EAbort" << "\r\n";
+    QTest::newRow("foreign exception") << 3 << "runtime_error" << "boom.\r\n";
+    // clang-format on
 }
 
 void ApplicationTest::lastResortReport()
