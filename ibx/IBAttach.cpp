@@ -2,6 +2,7 @@
 
 #include "IBClient.h"
 #include "IBErrors.h"
+#include "IBParameterBlocks.h"
 
 #include <cctype>
 
@@ -16,9 +17,7 @@ const char* const LocalServer = "localhost:";
 std::string WithProviders(const std::string& parameterBlock, const std::string& providers)
 {
     std::string block = parameterBlock;
-    block += static_cast<char>(isc_dpb_config);
-    block += static_cast<char>(providers.size());
-    block += providers;
+    AppendDatabaseParameter(block, isc_dpb_config, providers);
     return block;
 }
 
@@ -46,8 +45,8 @@ bool IsLocalAccessRefusal(const ISC_STATUS* status)
     case isc_io_error:         // the file cannot be opened or locked here (a Super server holds it)
     case isc_already_opened:   // open in another engine instance
     case isc_lock_dir_access:  // the lock folder
-    case isc_no_priv:
-    case isc_unavailable:  // no embedded engine
+    case isc_no_priv:          // this account may not open the file
+    case isc_unavailable:      // no embedded engine
         return true;
     default: return false;
     }

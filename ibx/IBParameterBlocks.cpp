@@ -20,7 +20,9 @@ std::string Trimmed(const std::string& text)
     return text.substr(begin, end - begin);
 }
 
-void AppendItem(std::string& block, char item, const std::string& value)
+}  // namespace
+
+void AppendDatabaseParameter(std::string& block, char item, const std::string& value)
 {
     if (value.size() > 255)
         throw EIBClientError("Database parameter value too long");
@@ -28,8 +30,6 @@ void AppendItem(std::string& block, char item, const std::string& value)
     block += static_cast<char>(value.size());
     block += value;
 }
-
-}  // namespace
 
 std::string DatabaseParameterBlock(const std::vector<std::string>& params)
 {
@@ -41,14 +41,14 @@ std::string DatabaseParameterBlock(const std::vector<std::string>& params)
         if (name.empty())
             continue;
         if (SameTextIgnoringCase(name, "user_name") || SameTextIgnoringCase(name, "user")) {
-            AppendItem(block, isc_dpb_user_name, value);
+            AppendDatabaseParameter(block, isc_dpb_user_name, value);
         } else if (SameTextIgnoringCase(name, "password")) {
             if (!value.empty())
-                AppendItem(block, isc_dpb_password, value);
+                AppendDatabaseParameter(block, isc_dpb_password, value);
         } else if (SameTextIgnoringCase(name, "lc_ctype")) {
-            AppendItem(block, isc_dpb_lc_ctype, value);
+            AppendDatabaseParameter(block, isc_dpb_lc_ctype, value);
         } else if (SameTextIgnoringCase(name, "sql_role_name")) {
-            AppendItem(block, isc_dpb_sql_role_name, value);
+            AppendDatabaseParameter(block, isc_dpb_sql_role_name, value);
         } else {
             throw EIBClientError("DPB Constant (isc_dpb_" + name + ") is unknown");
         }
